@@ -1,0 +1,12 @@
+// bios.h -- the video BIOS service (software interrupt 0x10).
+// gfx/frame_buffer.cpp calls it to switch modes and to look for a VGA.
+#pragma once
+
+#include <cstdint>
+
+// Takes AX as the interrupt would and returns AX as it comes back:
+//   0x0013  320 x 200 x 256 graphics mode (display memory cleared, default DAC)
+//   0x0003  80 x 25 text mode
+//   0x1A00  read display combination: AL comes back 0x1A (a VGA is present)
+// Any other function leaves AX unchanged.
+std::uint16_t bios_video(std::uint16_t ax);
