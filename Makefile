@@ -21,8 +21,14 @@ run: build
 	cp $(BUILD)/bin/STD.FNT $(BUILD)/bin/TILS.PCX run/
 	cd run && ../$(BUILD)/bin/editor
 
+# Every test twice: the normal build, then a clang build with AddressSanitizer
+# and UndefinedBehaviorSanitizer that also replays each fuzz target's corpus.
 test: build
 	cd $(BUILD) && ctest --output-on-failure -j$(JOBS)
+	CC=clang CXX=clang++ cmake -S . -B $(BUILD)-check -DSKYVANE_SANITIZE=ON -DSKYVANE_FUZZ=ON \
+	    -DSKYVANE_BENCH=OFF -DSKYVANE_WERROR=$(WERROR)
+	cmake --build $(BUILD)-check -j$(JOBS)
+	cd $(BUILD)-check && ctest --output-on-failure -j$(JOBS)
 
 bench: build
 	$(BUILD)/bin/skyvane_bench
