@@ -1,1 +1,191 @@
-int main() { return 0; }
+// headless_runner.cpp -- the editor on the headless host: keys from a script,
+// frames written as PNG pictures and raw dumps. Runs in the current folder,
+// like the editor itself, so it needs STD.FNT and TILS.PCX there.
+//
+//   editor_headless [--keys SCRIPT_TEXT] [--png FILE] [--raw FILE]
+//                   [--every-frame] [--scale N] [SCRIPT_FILE]
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <zlib.h>
+
+#include "editor/editor.h"
+#include "platform/host_headless.h"
+#include "tools/key_script.h"
+
+namespace {
+
+struct Options {
+    std::string png_path;
+    std::string raw_path;
+    bool every_frame = false;
+    int scale = 1;
+};
+
+Options options;
+
+void usage()
+{
+    std::fputs("usage: editor_headless [--keys SCRIPT_TEXT] [--png FILE] [--raw FILE]\n"
+               "                       [--every-frame] [--scale N] [SCRIPT_FILE]\n",
+               stderr);
+    std::exit(2);
+}
+
+void put_u32(std::vector<std::uint8_t>& out, std::uint32_t value)
+{
+    for (int shift = 24; shift >= 0; shift -= 8)
+        out.push_back(static_cast<std::uint8_t>(value >> shift));
+}
+
+void put_chunk(std::vector<std::uint8_t>& out, const char* type, const std::vector<std::uint8_t>& data)
+{
+    put_u32(out, static_cast<std::uint32_t>(data.size()));
+    const std::size_t type_at = out.size();
+    out.insert(out.end(), type, type + 4);
+    out.insert(out.end(), data.begin(), data.end());
+    const uLong crc = crc32(0L, out.data() + type_at, static_cast<uInt>(out.size() - type_at));
+    put_u32(out, static_cast<std::uint32_t>(crc));
+}
+
+// An indexed-colour PNG of the frame, each pixel scale x scale, the DAC's
+// 6-bit intensities widened to 8 bits.
+bool write_png(const std::string& path, const HeadlessFrame& frame)
+{
+    const int scale = options.scale;
+    const int width = 320 * scale;
+    const int height = 200 * scale;
+    std::vector<std::uint8_t> rows;
+    rows.reserve(static_cast<std::size_t>(height) * (width + 1));
+    for (int y = 0; y < height; ++y) {
+        rows.push_back(0);   // filter: none
+        for (int x = 0; x < width; ++x)
+            rows.push_back(frame.pixels[(y / scale) * 320 + x / scale]);
+    }
+    uLongf packed_size = compressBound(static_cast<uLong>(rows.size()));
+    std::vector<std::uint8_t> packed(packed_size);
+    if (compress2(packed.data(), &packed_size, rows.data(), static_cast<uLong>(rows.size()), 9) != Z_OK)
+        return false;
+    packed.resize(packed_size);
+
+    std::vector<std::uint8_t> header;
+    put_u32(header, static_cast<std::uint32_t>(width));
+    put_u32(header, static_cast<std::uint32_t>(height));
+    header.insert(header.end(), {8, 3, 0, 0, 0});   // 8-bit indices, palette, no interlace
+    std::vector<std::uint8_t> palette;
+    for (const std::uint8_t level : frame.dac)
+        palette.push_back(static_cast<std::uint8_t>(((level & 63) << 2) | ((level & 63) >> 4)));
+
+    std::vector<std::uint8_t> png = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    put_chunk(png, "IHDR", header);
+    put_chunk(png, "PLTE", palette);
+    put_chunk(png, "IDAT", packed);
+    put_chunk(png, "IEND", {});
+    std::ofstream file(path, std::ios::binary);
+    file.write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
+    return static_cast<bool>(file);
+}
+
+// The 64,000 palette indices of display memory, then the 768 DAC bytes.
+bool write_raw(const std::string& path, const HeadlessFrame& frame)
+{
+    std::ofstream file(path, std::ios::binary);
+    file.write(reinterpret_cast<const char*>(frame.pixels.data()), static_cast<std::streamsize>(frame.pixels.size()));
+    file.write(reinterpret_cast<const char*>(frame.dac.data()), static_cast<std::streamsize>(frame.dac.size()));
+    return static_cast<bool>(file);
+}
+
+// "shot.png" and frame 3 give "shot-0003.png".
+std::string numbered(const std::string& path, std::size_t number)
+{
+    char suffix[32];
+    std::snprintf(suffix, sizeof suffix, "-%04zu", number);
+    const auto dot = path.rfind('.');
+    const auto slash = path.rfind('/');
+    if (dot == std::string::npos || (slash != std::string::npos && dot < slash))
+        return path + suffix;
+    return path.substr(0, dot) + suffix + path.substr(dot);
+}
+
+void write_frame(const HeadlessFrame& frame, const std::string& png_path, const std::string& raw_path)
+{
+    if (!png_path.empty() && !write_png(png_path, frame))
+        std::fprintf(stderr, "editor_headless: cannot write %s\n", png_path.c_str());
+    if (!raw_path.empty() && !write_raw(raw_path, frame))
+        std::fprintf(stderr, "editor_headless: cannot write %s\n", raw_path.c_str());
+}
+
+// Runs at every exit: Escape, the script running out (even inside a prompt)
+// and a failed start-up, which has no frame to write.
+void write_frames()
+{
+    const std::vector<HeadlessFrame>& frames = headless_frames();
+    if (frames.empty())
+        return;
+    if (!options.every_frame) {
+        write_frame(frames.back(), options.png_path, options.raw_path);
+        return;
+    }
+    for (std::size_t i = 0; i < frames.size(); ++i)
+        write_frame(frames[i], options.png_path.empty() ? "" : numbered(options.png_path, i + 1),
+                    options.raw_path.empty() ? "" : numbered(options.raw_path, i + 1));
+}
+
+std::string read_file(const std::string& path)
+{
+    std::ifstream file(path, std::ios::binary);
+    if (!file) {
+        std::fprintf(stderr, "editor_headless: cannot read %s\n", path.c_str());
+        std::exit(2);
+    }
+    std::ostringstream text;
+    text << file.rdbuf();
+    return text.str();
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    std::string script;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        const bool has_value = i + 1 < argc;
+        if (arg == "--keys" && has_value) {
+            script += '\n';
+            script += argv[++i];
+        } else if (arg == "--png" && has_value) {
+            options.png_path = argv[++i];
+        } else if (arg == "--raw" && has_value) {
+            options.raw_path = argv[++i];
+        } else if (arg == "--scale" && has_value) {
+            options.scale = std::atoi(argv[++i]);
+            if (options.scale < 1 || options.scale > 8)
+                usage();
+        } else if (arg == "--every-frame") {
+            options.every_frame = true;
+        } else if (!arg.empty() && arg[0] != '-') {
+            script += '\n';
+            script += read_file(arg);
+        } else {
+            usage();
+        }
+    }
+
+    std::vector<HostKey> keys;
+    std::string error;
+    if (!parse_key_script(script, keys, error)) {
+        std::fprintf(stderr, "editor_headless: %s\n", error.c_str());
+        return 2;
+    }
+    headless_reset();
+    headless_keep_all_frames(options.every_frame);
+    push_script_keys(keys);
+    std::atexit(write_frames);
+    // When the script runs out the editor ends as when its window is closed.
+    return editor_main();
+}
