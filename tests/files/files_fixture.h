@@ -1,0 +1,39 @@
+// files_fixture.h -- a fresh working folder per test, and the model helpers
+// the level file tests share.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "editor/level.h"
+
+using Bytes = std::vector<std::uint8_t>;
+
+Bytes read_bytes(const std::filesystem::path& path);
+void write_bytes(const std::filesystem::path& path, const Bytes& bytes);
+
+// The names of the entries of the current folder, sorted.
+std::vector<std::string> folder_listing();
+
+// Fills stage s with width, time and task, and every one of its 128 columns
+// with codes derived from seed (codes up to 255, so 140 and above occur).
+void fill_stage(int s, int width, int time, int task, int seed);
+
+// Checks that the level and the editor state are exactly the given ones.
+void expect_same_model(const Level& level_before, const EditorState& state_before);
+
+// Each test runs in its own new folder under the system's temporary folder
+// with a fresh model; the folder is removed afterwards.
+class FilesTest : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+    std::filesystem::path folder;
+
+private:
+    std::filesystem::path previous;
+};

@@ -1,0 +1,150 @@
+// A save that fails at any of its files: what stays on disk, and the editor
+// state. The failures are made so that they stop root too: a directory where
+// a file must go, and a file-size limit for write errors.
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <map>
+#include <string>
+
+#include "editor/files/build_files.h"
+#include "editor/files/project_file.h"
+#include "tests/files/files_fixture.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const Bytes OLD_BATCH = {'o', 'l', 'd', '\r', '\n'};
+
+// Every regular file of the current folder with its bytes; directories as "<dir>".
+std::map<std::string, Bytes> folder_contents() {
+    std::map<std::string, Bytes> contents;
+    for (const std::string& name : folder_listing()) {
+        contents[name] = fs::is_directory(name) ? Bytes{'<', 'd', 'i', 'r', '>'} : read_bytes(name);
+    }
+    return contents;
+}
+
+// Runs body in a child process whose files may grow to at most limit bytes,
+// with SIGXFSZ ignored so that writes past it fail instead of killing it.
+// The child's gtest failures are printed there; its exit status says whether
+// there were any.
+template <typename Body>
+int run_with_file_size_limit(rlim_t limit, Body body) {
+    std::fflush(nullptr);
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::signal(SIGXFSZ, SIG_IGN);
+        const rlimit size_limit{limit, limit};
+        ::setrlimit(RLIMIT_FSIZE, &size_limit);
+        body();
+        std::fflush(nullptr);
+        ::_exit(::testing::Test::HasFailure() ? 1 : 0);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+void set_three_stage_level() {
+    level.stage_count = 3;
+    level.title = "T";
+    for (int s = 0; s < 3; ++s) fill_stage(s, 20 + s, s, 1, s);
+    editor_state.current_stage = 2;
+    editor_state.cursor_column = 30;
+    editor_state.scroll_column = 15;
+    editor_state.cursor_row = 4;
+}
+
+}  // namespace
+
+using SaveFailureTest = FilesTest;
+
+TEST_F(SaveFailureTest, StopsAtTheFirstFileThatCannotBeCreated) {
+    struct Case {
+        const char* blocked;
+        std::vector<std::string> written;   // complete files of this save, besides the old batch
+    };
+    const Case cases[] = {
+        {"L.OBJ", {}},
+        {"L.TMP", {"L.OBJ"}},
+        {"L.000", {"L.OBJ", "L.TMP"}},
+        {"L.002", {"L.OBJ", "L.TMP", "L.000", "L.001"}},
+        {"MKLVL.BAT", {"L.OBJ", "L.TMP", "L.000", "L.001", "L.002"}},
+    };
+    // What a save that succeeds writes, to compare the pieces with.
+    set_three_stage_level();
+    const Level before = level;
+    const EditorState state = editor_state;
+    ASSERT_EQ(save_level_as("L"), 0);
+    const std::map<std::string, Bytes> good = folder_contents();
+
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.blocked);
+        for (const std::string& name : folder_listing()) fs::remove_all(name);
+        if (std::string(c.blocked) != "MKLVL.BAT") write_bytes("MKLVL.BAT", OLD_BATCH);
+        fs::create_directory(c.blocked);
+        level = before;
+        editor_state = state;
+
+        EXPECT_EQ(save_level_as("L"), -1);
+        expect_same_model(before, state);
+
+        std::map<std::string, Bytes> expected;
+        for (const std::string& name : c.written) expected[name] = good.at(name);
+        expected[c.blocked] = Bytes{'<', 'd', 'i', 'r', '>'};
+        if (std::string(c.blocked) != "MKLVL.BAT") expected["MKLVL.BAT"] = OLD_BATCH;
+        EXPECT_EQ(folder_contents(), expected);
+    }
+}
+
+TEST_F(SaveFailureTest, AProjectFileTooLargeToWriteLeavesTheLastGoodSave) {
+    ASSERT_EQ(save_level_as("L"), 0);   // one empty stage: 144 bytes
+    const std::map<std::string, Bytes> last_good = folder_contents();
+
+    set_three_stage_level();
+    level.stages[1].width = 128;
+    const Level before = level;
+    const EditorState state = editor_state;
+    const int status = run_with_file_size_limit(1000, [&] {
+        EXPECT_EQ(save_level_as("L"), -1);
+        expect_same_model(before, state);
+    });
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(folder_contents(), last_good);
+}
+
+TEST_F(SaveFailureTest, ABatchFileTooLargeToWriteLeavesTheOldOne) {
+    write_bytes("MKLVL.BAT", OLD_BATCH);
+    editor_state.cursor_column = 9;
+    editor_state.scroll_column = 3;
+    const Level before = level;
+    const EditorState state = editor_state;
+    // 144-byte project file and 130-byte stage file fit; the batch of an
+    // eight-letter name is 198 bytes.
+    const int status = run_with_file_size_limit(150, [&] {
+        EXPECT_EQ(save_level_as("ABCDEFGH"), -1);
+        expect_same_model(before, state);
+    });
+    EXPECT_EQ(status, 0);
+    const std::vector<std::string> expected = {"ABCDEFGH.000", "ABCDEFGH.OBJ", "ABCDEFGH.TMP", "MKLVL.BAT"};
+    EXPECT_EQ(folder_listing(), expected);
+    EXPECT_EQ(read_bytes("MKLVL.BAT"), OLD_BATCH);
+    EXPECT_EQ(fs::file_size("ABCDEFGH.OBJ"), 144u);
+}
+
+TEST_F(SaveFailureTest, AStageFileCutShortIsRemoved) {
+    level.stage_count = 2;
+    level.stages[0].width = 16;    // 130 bytes
+    level.stages[1].width = 128;   // 1,026 bytes
+    const int status = run_with_file_size_limit(500, [] { EXPECT_EQ(write_build_inputs("S"), -1); });
+    EXPECT_EQ(status, 0);
+    const std::vector<std::string> expected = {"S.000", "S.TMP"};
+    EXPECT_EQ(folder_listing(), expected);
+    EXPECT_EQ(fs::file_size("S.000"), 130u);
+}
