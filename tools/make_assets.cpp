@@ -180,20 +180,26 @@ Sheet read_tiles(const std::string& path) {
 
     // "tile N" is one tile; "group", rows of codes ('-' for none) and "draw"
     // is a picture of several tiles drawn as one.
+    std::array<bool, TILE_COUNT> claimed{};
+    auto claim = [&](const std::string& word) {
+        if (word == "-") return -1;
+        const int code = parse_number(src, word, TILE_COUNT - 1);
+        if (claimed[code]) fail(src, src.at, "tile " + word + " drawn twice");
+        claimed[code] = true;
+        return code;
+    };
     while ((line = next_line(src))) {
         std::vector<std::vector<int>> codes;
         std::vector<std::string> words = split(*line);
         if (words.size() == 2 && words[0] == "tile") {
-            codes.push_back({parse_number(src, words[1], TILE_COUNT - 1)});
+            codes.push_back({claim(words[1])});
         } else if (words.size() == 1 && words[0] == "group") {
             while (true) {
                 line = next_line(src);
                 if (!line) fail(src, src.at, "group has no \"draw\"");
                 if (*line == "draw") break;
                 std::vector<int>& row = codes.emplace_back();
-                for (const std::string& word : split(*line)) {
-                    row.push_back(word == "-" ? -1 : parse_number(src, word, TILE_COUNT - 1));
-                }
+                for (const std::string& word : split(*line)) row.push_back(claim(word));
                 if (row.size() != codes[0].size()) fail(src, src.at, "group rows differ in length");
             }
             if (codes.empty()) fail(src, src.at, "group names no tiles");
@@ -210,7 +216,6 @@ Sheet read_tiles(const std::string& path) {
             for (int c = 0; c < across; ++c) {
                 const int code = codes[r][c];
                 if (code < 0) continue;
-                if (sheet.tiles[code]) fail(src, src.at, "tile " + std::to_string(code) + " drawn twice");
                 Tile tile{};
                 for (int y = 0; y < CELL; ++y) {
                     for (int x = 0; x < CELL; ++x) {
