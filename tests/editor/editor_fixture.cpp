@@ -1,0 +1,124 @@
+// editor_fixture.cpp -- shared set-up and frame checks of the editor tests.
+#include "tests/editor/editor_fixture.h"
+
+#include <atomic>
+#include <fstream>
+#include <iterator>
+#include <random>
+
+#include <unistd.h>
+
+#include "editor/editor.h"
+#include "editor/level.h"
+#include "editor/screen.h"
+#include "tools/key_script.h"
+
+TempFolder::TempFolder()
+{
+    static std::atomic<int> serial{0};
+    std::random_device seed;
+    path = std::filesystem::temp_directory_path() /
+           ("skyvane-editor-" + std::to_string(::getpid()) + "-" + std::to_string(serial++) + "-" +
+            std::to_string(seed()));
+    std::filesystem::create_directories(path);
+}
+
+TempFolder::~TempFolder()
+{
+    std::error_code ignored;
+    std::filesystem::remove_all(path, ignored);
+}
+
+void copy_assets(const std::filesystem::path& dir)
+{
+    for (const char* name : {"STD.FNT", "TILS.PCX"})
+        std::filesystem::copy_file(std::filesystem::path(SKYVANE_BIN_DIR) / name, dir / name,
+                                   std::filesystem::copy_options::overwrite_existing);
+}
+
+std::vector<std::uint8_t> read_bytes(const std::filesystem::path& file)
+{
+    std::ifstream in(file, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+const char* headless_runner_path() { return EDITOR_HEADLESS_PATH; }
+
+void EditorTest::SetUp()
+{
+    copy_assets(folder.path);
+    font = read_bytes(folder.path / "STD.FNT");
+    ASSERT_EQ(font.size(), 4098u);
+    home = std::filesystem::current_path();
+    std::filesystem::current_path(folder.path);
+    restart();
+}
+
+void EditorTest::restart()
+{
+    headless_reset();
+    reset_model();
+    editor_start_up();
+}
+
+void EditorTest::TearDown() { std::filesystem::current_path(home); }
+
+void EditorTest::run_keys(std::string_view script)
+{
+    std::vector<HostKey> keys;
+    std::string error;
+    ASSERT_TRUE(parse_key_script(script, keys, error)) << error;
+    push_script_keys(keys);
+    while (headless_keys_left() > 0)
+        editor_turn();
+    editor_draw_frame();
+}
+
+const HeadlessFrame& EditorTest::frame() const { return headless_frames().back(); }
+
+std::uint8_t EditorTest::pixel(int x, int y) const { return frame().pixels[y * 320 + x]; }
+
+::testing::AssertionResult EditorTest::shows_text(const HeadlessFrame& shown, int x, int y, std::uint8_t fg,
+                                                  std::uint8_t bg, std::string_view text) const
+{
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const auto ch = static_cast<std::uint8_t>(text[i]);
+        for (int r = 0; r < 8; ++r)
+            for (int c = 0; c < 8; ++c) {
+                const bool set = (font[2 + 16 * ch + r] & (0x80 >> c)) != 0;
+                const int px = x + 8 * static_cast<int>(i) + c;
+                const int got = shown.pixels[(y + r) * 320 + px];
+                if (got != (set ? fg : bg))
+                    return ::testing::AssertionFailure()
+                           << "\"" << text << "\" at (" << x << ", " << y << "): character " << i << " pixel ("
+                           << px << ", " << y + r << ") is " << got << ", not " << int(set ? fg : bg);
+            }
+    }
+    return ::testing::AssertionSuccess();
+}
+
+::testing::AssertionResult EditorTest::shows_tile(const HeadlessFrame& shown, int x, int y, int tile) const
+{
+    for (int r = 0; r < 8; ++r)
+        for (int c = 0; c < 8; ++c)
+            if (shown.pixels[(y + r) * 320 + x + c] != tile_sheet[tile][4 + 8 * r + c])
+                return ::testing::AssertionFailure()
+                       << "cell at (" << x << ", " << y << ") differs from tile " << tile << " at pixel ("
+                       << x + c << ", " << y + r << ")";
+    return ::testing::AssertionSuccess();
+}
+
+::testing::AssertionResult EditorTest::shows_cursor(const HeadlessFrame& shown, int x, int y, int tile,
+                                                    std::uint8_t colour) const
+{
+    for (int r = 0; r < 8; ++r)
+        for (int c = 0; c < 8; ++c) {
+            const bool border = r == 0 || r == 7 || c == 0 || c == 7;
+            const int want = border ? colour : tile_sheet[tile][4 + 8 * r + c];
+            const int got = shown.pixels[(y + r) * 320 + x + c];
+            if (got != want)
+                return ::testing::AssertionFailure() << "cursor cell at (" << x << ", " << y << "): pixel ("
+                                                     << x + c << ", " << y + r << ") is " << got << ", not " << want;
+        }
+    return ::testing::AssertionSuccess();
+}

@@ -1,0 +1,63 @@
+// editor_fixture.h -- the editor on the headless host inside a test: a fresh
+// folder holding STD.FNT and TILS.PCX, key scripts run through the real loop,
+// and checks of the frames it shows.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/host_headless.h"
+
+// A unique empty folder under the system's temporary folder, removed at the end.
+struct TempFolder {
+    TempFolder();
+    ~TempFolder();
+    std::filesystem::path path;
+};
+
+// Copies the built STD.FNT and TILS.PCX into dir.
+void copy_assets(const std::filesystem::path& dir);
+
+std::vector<std::uint8_t> read_bytes(const std::filesystem::path& file);
+
+// Each test starts the editor afresh in its own folder (the current folder
+// while the test runs).
+class EditorTest : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+public:
+    // A fresh machine and model, started up again (cases of one table).
+    void restart();
+
+    // Queues the keys of a key script, runs turns until they are used up and
+    // then draws and flips the frame that shows the result.
+    void run_keys(std::string_view script);
+
+    // The last presented frame and one of its pixels.
+    const HeadlessFrame& frame() const;
+    std::uint8_t pixel(int x, int y) const;
+
+    // The text as STD.FNT's 8 x 8 glyphs in fg on bg with its top-left at (x, y).
+    ::testing::AssertionResult shows_text(const HeadlessFrame& shown, int x, int y, std::uint8_t fg,
+                                          std::uint8_t bg, std::string_view text) const;
+    // The 8 x 8 cell at (x, y) holds tile t of the tile sheet.
+    ::testing::AssertionResult shows_tile(const HeadlessFrame& shown, int x, int y, int tile) const;
+    // The 8 x 8 cell at (x, y) is tile t under a cursor: its border pixels in
+    // colour, the six by six inside the tile's own.
+    ::testing::AssertionResult shows_cursor(const HeadlessFrame& shown, int x, int y, int tile,
+                                            std::uint8_t colour) const;
+
+    std::vector<std::uint8_t> font;
+    std::filesystem::path home;
+    TempFolder folder;
+};
+
+// Path of the headless runner, for tests that run it as a process.
+const char* headless_runner_path();
