@@ -32,15 +32,25 @@ void draw_glyph(std::uint8_t ch, std::int16_t x, std::int16_t y, std::uint8_t fg
     const int width = current_font[0];
     const int height = current_font[1];
     const std::uint8_t* rows = current_font + 2 + GLYPH_BYTES * ch;
+    // A cell wholly inside the clip rectangle is written straight into the
+    // buffer: the same pixels put_pixel would let through, without its tests.
+    const bool inside = x >= clip_rect.x1 && x + width - 1 <= clip_rect.x2 && y >= clip_rect.y1 &&
+                        y + height - 1 <= clip_rect.y2;
+    const auto plot = [&](std::uint8_t colour, int k, int r) {
+        if (inside)
+            frame_buffer[(y + r) * SCREEN_WIDTH + x + k] = colour;
+        else
+            put_pixel(colour, wrap16(x + k), wrap16(y + r));
+    };
     for (int r = 0; r < height; ++r) {
         // A glyph stores 16 rows; rows below them have no bits, like columns past 8.
         const std::uint8_t bits = r < GLYPH_BYTES ? rows[r] : 0;
         std::uint8_t mask = 0x80;
         for (int k = 0; k < width; ++k, mask = static_cast<std::uint8_t>(mask >> 1)) {
             if (bits & mask)
-                put_pixel(fg, wrap16(x + k), wrap16(y + r));
+                plot(fg, k, r);
             else if (bg != TRANSPARENT)
-                put_pixel(bg, wrap16(x + k), wrap16(y + r));
+                plot(bg, k, r);
         }
     }
 }
