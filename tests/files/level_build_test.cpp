@@ -1,5 +1,5 @@
 // One level from keys to a calculator file: the headless editor paints and
-// saves it, the seven lines of MKLVL.BAT are carried out here, VARPACK wraps
+// saves it, a second run loads and saves it again, the seven lines of MKLVL.BAT are carried out here, VARPACK wraps
 // the result, and the TI file library reads the .86s back.
 //
 // KZ.EXE, the level compressor, is not part of the kit. This test uses a
@@ -120,12 +120,20 @@ Bytes stage_record(std::uint8_t time_and_task, std::initializer_list<std::pair<i
     return record;
 }
 
+// One run of the headless editor in the current folder, with its font and
+// tile sheet beside it for the run only.
+void run_editor(const std::string& script) {
+    for (const char* asset : {"STD.FNT", "TILS.PCX"}) fs::copy_file(fs::path(ASSETS_DIR) / asset, asset);
+    std::ofstream("keys.txt") << script;
+    EXPECT_EQ(std::system((quoted(EDITOR_HEADLESS_PATH) + " keys.txt >editor.log 2>&1").c_str()), 0);
+    for (const char* own : {"keys.txt", "editor.log", "STD.FNT", "TILS.PCX"}) fs::remove(own);
+}
+
 }  // namespace
 
 using LevelBuildTest = FilesTest;
 
 TEST_F(LevelBuildTest, KeysToCalculatorFile) {
-    for (const char* asset : {"STD.FNT", "TILS.PCX"}) fs::copy_file(fs::path(ASSETS_DIR) / asset, asset);
     const std::string script =
         "\"HI!\"            # letters H, I, ! on row 0 of stage 1\n"
         "Down d d Space     # tile 2 at column 3, row 1\n"
@@ -134,9 +142,7 @@ TEST_F(LevelBuildTest, KeysToCalculatorFile) {
         "F1 \"CASTLE\" Enter \"ME\" Enter\n"
         "F2 \"LVL\" Enter\n"
         "Esc\n";
-    std::ofstream("keys.txt") << script;
-    ASSERT_EQ(std::system((quoted(EDITOR_HEADLESS_PATH) + " keys.txt >editor.log 2>&1").c_str()), 0);
-    for (const char* own : {"keys.txt", "editor.log", "STD.FNT", "TILS.PCX"}) fs::remove(own);
+    run_editor(script);
 
     Bytes project = {2, 'C', 'A', 'S', 'T', 'L', 'E', 0, 'M', 'E', 0,
                      0x2D, 0x2D, 0x2D, 0x2D, 0x2D, 0x2D, 0x2D, 0x2D, 0, 0, 0};
@@ -147,6 +153,11 @@ TEST_F(LevelBuildTest, KeysToCalculatorFile) {
     project.insert(project.end(), stage_1.begin(), stage_1.end());
     ASSERT_EQ(read_bytes("LVL.OBJ"), project);
     const std::vector<std::string> saved = {"LVL.000", "LVL.001", "LVL.OBJ", "LVL.TMP", "MKLVL.BAT"};
+    ASSERT_EQ(folder_listing(), saved);
+
+    // A new run of the editor loads it and saves it again, unchanged.
+    run_editor("F3 \"LVL\" Enter F2 \"LVL\" Enter Esc");
+    ASSERT_EQ(read_bytes("LVL.OBJ"), project);
     ASSERT_EQ(folder_listing(), saved);
 
     run_batch("MKLVL.BAT");
