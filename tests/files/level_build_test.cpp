@@ -1,6 +1,7 @@
 // One level from keys to a calculator file: the headless editor paints and
-// saves it, a second run loads and saves it again, the seven lines of MKLVL.BAT are carried out here, VARPACK wraps
-// the result, and the TI file library reads the .86s back.
+// saves it, a second run loads and saves it again, the seven lines of
+// MKLVL.BAT are carried out here, VARPACK wraps the result, and the TI file
+// library reads the .86s back.
 //
 // KZ.EXE, the level compressor, is not part of the kit. This test uses a
 // STAND-IN for it that only joins the stage files in name order, so that the
