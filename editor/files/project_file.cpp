@@ -148,6 +148,14 @@ int close_checked(std::FILE* file) {
 }
 
 std::FILE* open_replacement(const std::string& path) {
+    // A file that could not be overwritten in place (read-only, a directory)
+    // is not replaced behind the user's back either.
+    std::error_code error;
+    if (std::filesystem::exists(path, error)) {
+        std::FILE* existing = std::fopen(path.c_str(), "r+b");
+        if (!existing) return nullptr;
+        std::fclose(existing);
+    }
     return std::fopen(temp_path_for(path).c_str(), "wb");
 }
 

@@ -30,18 +30,13 @@ std::map<std::string, Bytes> folder_contents() {
     return contents;
 }
 
-// Runs body in a child process whose files may grow to at most limit bytes,
-// with SIGXFSZ ignored so that writes past it fail instead of killing it.
-// The child's gtest failures are printed there; its exit status says whether
-// there were any.
+// Runs body in a child process; its gtest failures are printed there, and
+// its exit status says whether there were any.
 template <typename Body>
-int run_with_file_size_limit(rlim_t limit, Body body) {
+int in_child(Body body) {
     std::fflush(nullptr);
     const pid_t child = ::fork();
     if (child == 0) {
-        ::signal(SIGXFSZ, SIG_IGN);
-        const rlimit size_limit{limit, limit};
-        ::setrlimit(RLIMIT_FSIZE, &size_limit);
         body();
         std::fflush(nullptr);
         ::_exit(::testing::Test::HasFailure() ? 1 : 0);
@@ -49,6 +44,18 @@ int run_with_file_size_limit(rlim_t limit, Body body) {
     int status = 0;
     ::waitpid(child, &status, 0);
     return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+// Files may grow to at most limit bytes, and SIGXFSZ is ignored, so that
+// writes past the limit fail instead of ending the process.
+template <typename Body>
+int run_with_file_size_limit(rlim_t limit, Body body) {
+    return in_child([&] {
+        ::signal(SIGXFSZ, SIG_IGN);
+        const rlimit size_limit{limit, limit};
+        ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &size_limit), 0);
+        body();
+    });
 }
 
 void set_three_stage_level() {
@@ -147,4 +154,25 @@ TEST_F(SaveFailureTest, AStageFileCutShortIsRemoved) {
     const std::vector<std::string> expected = {"S.000", "S.TMP"};
     EXPECT_EQ(folder_listing(), expected);
     EXPECT_EQ(fs::file_size("S.000"), 130u);
+}
+
+TEST_F(SaveFailureTest, AReadOnlyProjectFileIsNotReplaced) {
+    ASSERT_EQ(save_level_as("L"), 0);
+    const std::map<std::string, Bytes> last_good = folder_contents();
+    fs::permissions("L.OBJ", fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    fs::permissions(folder, fs::perms::all);   // the folder itself stays open to writing
+
+    level.stage_count = 2;
+    const Level before = level;
+    const EditorState state = editor_state;
+    const int status = in_child([&] {
+        if (::geteuid() == 0) {   // permission bits do not stop root: save as nobody
+            ASSERT_EQ(::setgid(65534), 0);
+            ASSERT_EQ(::setuid(65534), 0);
+        }
+        EXPECT_EQ(save_level_as("L"), -1);
+        expect_same_model(before, state);
+    });
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(folder_contents(), last_good);
 }
