@@ -48,8 +48,10 @@ protected:
     }
     PeerRead read_with_library(const std::string& file) {
         FileContent* content = tifiles_content_create_regular(CALC_NONE);
-        contents.push_back(content);
         const int result = tifiles_file_read_regular((dir / file).c_str(), content);
+        // After a failed read the library has already freed part of the
+        // content: deleting it then would free twice.
+        if (result == 0) contents.push_back(content);
         return {result, content};
     }
     std::vector<std::string> log;

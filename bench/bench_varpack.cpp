@@ -1,0 +1,130 @@
+// VARPACK against `cp` on the same 60,000-byte file, each started as a whole
+// process: the level build runs it once per level, so its start-up counts as
+// much as its work. The goal is to take no longer than cp.
+#include <benchmark/benchmark.h>
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "varpack/string_var_file.h"
+
+extern char** environ;
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr std::size_t LEVEL_BYTES = 60000;
+
+std::vector<std::uint8_t> level_bytes() {
+    std::vector<std::uint8_t> bytes(LEVEL_BYTES);
+    for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<std::uint8_t>((i * 131) ^ (i >> 7));
+    return bytes;
+}
+
+// A fresh folder holding LEVEL.BIN, removed when the benchmark ends.
+struct BenchFolder {
+    fs::path dir;
+    BenchFolder() {
+        std::string name = (fs::temp_directory_path() / "varpack-bench-XXXXXX").string();
+        if (::mkdtemp(name.data()) == nullptr) std::abort();
+        dir = name;
+        const auto bytes = level_bytes();
+        std::ofstream(dir / "LEVEL.BIN", std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    }
+    ~BenchFolder() { fs::remove_all(dir); }
+};
+
+// Starts the program (found on PATH when it has no slash) with its output to
+// /dev/null and waits for it, adding the CPU time it used to cpu_us; false
+// when it could not start or failed.
+bool run(const std::vector<std::string>& command, double& cpu_us) {
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    std::vector<char*> argv;
+    for (const std::string& word : command) argv.push_back(const_cast<char*>(word.c_str()));
+    argv.push_back(nullptr);
+    pid_t pid = 0;
+    const int started = ::posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    int status = 0;
+    struct rusage usage {};
+    if (started != 0 || ::wait4(pid, &status, 0, &usage) != pid) return false;
+    cpu_us += static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1e6 +
+              static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec);
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+// Wall time per run, and the child's own CPU time (child_cpu_us), which the
+// load of a shared machine disturbs less.
+void run_each_iteration(benchmark::State& state, const std::vector<std::string>& command) {
+    double cpu_us = 0;
+    for (auto _ : state) {
+        if (!run(command, cpu_us)) {
+            state.SkipWithError(("could not run " + command[0]).c_str());
+            break;
+        }
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * LEVEL_BYTES));
+    state.counters["child_cpu_us"] = benchmark::Counter(cpu_us, benchmark::Counter::kAvgIterations);
+}
+
+void BM_VarpackProcess(benchmark::State& state) {
+    const BenchFolder folder;
+    run_each_iteration(state, {std::string(SKYVANE_BIN_DIR) + "/VARPACK", (folder.dir / "LEVEL.BIN").string(),
+                               "86", "Skyvane", "level", "file"});
+}
+BENCHMARK(BM_VarpackProcess)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+void BM_CpProcess(benchmark::State& state) {
+    const BenchFolder folder;
+    run_each_iteration(state, {"cp", (folder.dir / "LEVEL.BIN").string(), (folder.dir / "LEVEL.86s").string()});
+}
+BENCHMARK(BM_CpProcess)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+// Both in turns, so that the load of a shared machine falls on both alike:
+// the ratios are VARPACK's time over cp's (goal: at most 1.0).
+void BM_VarpackOverCp(benchmark::State& state) {
+    const BenchFolder folder;
+    const std::vector<std::string> varpack = {std::string(SKYVANE_BIN_DIR) + "/VARPACK",
+                                              (folder.dir / "LEVEL.BIN").string(), "86", "Skyvane", "level", "file"};
+    const std::vector<std::string> cp = {"cp", (folder.dir / "LEVEL.BIN").string(),
+                                         (folder.dir / "COPY.BIN").string()};
+    double wall_us[2] = {0, 0};
+    double cpu_us[2] = {0, 0};
+    for (auto _ : state) {
+        for (int which = 0; which < 2; ++which) {
+            const auto start = std::chrono::steady_clock::now();
+            if (!run(which == 0 ? varpack : cp, cpu_us[which])) {
+                state.SkipWithError("could not run VARPACK or cp");
+                return;
+            }
+            wall_us[which] += std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count();
+        }
+    }
+    state.counters["wall_ratio"] = wall_us[1] > 0 ? wall_us[0] / wall_us[1] : 0;
+    state.counters["cpu_ratio"] = cpu_us[1] > 0 ? cpu_us[0] / cpu_us[1] : 0;
+}
+BENCHMARK(BM_VarpackOverCp)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+// The conversion alone, without a process around it.
+void BM_EncodeStringVarFile(benchmark::State& state) {
+    const StringVarFile file{86, make_comment("Skyvane level file "), "LEVEL", level_bytes()};
+    for (auto _ : state) benchmark::DoNotOptimize(encode_string_var_file(file));
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * LEVEL_BYTES));
+}
+BENCHMARK(BM_EncodeStringVarFile)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
