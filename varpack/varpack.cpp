@@ -1,9 +1,9 @@
 // VARPACK -- wraps any file into a TI-85/TI-86 string variable file.
 //   VARPACK infile [type] [description words ...]
 // The level build's batch file runs it as "VARPACK CASTLE.BIN 86 Skyvane level file".
-// Its own refusals ("Can't open", "Can't create", usage) end with status 0, as
-// the batch file expects; refusing a file it cannot convert correctly, and any
-// failure while writing, end with status 1 and leave no output behind.
+// The usage text and the "Can't open" and "Can't create" messages end with
+// status 0, as they always have; a file it cannot convert correctly, and any
+// failure while reading or writing, end with status 1 and leave no output behind.
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>

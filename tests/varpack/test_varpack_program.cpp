@@ -152,6 +152,8 @@ TEST_F(VarpackProgram, RefusesBadInputWithoutWritingAnything) {
          "Can't convert 'BIG.BIN': it has 65523 bytes, a string named 'BIG' holds at most 65522", 1},
         {"beyond 16 bits", {}, {{"WIDE.BIN", 65536 + 3}}, {"WIDE.BIN"},
          "Can't convert 'WIDE.BIN': it has 65539 bytes, a string named 'WIDE' holds at most 65521", 1},
+        // Reading a process's memory from address 0 fails: a read error.
+        {"input that fails to read", {}, {}, {"/proc/self/mem"}, "Can't read '/proc/self/mem': Input/output error", 1},
         {"endless device", {}, {}, {"/dev/zero", "86"},
          "Can't convert '/dev/zero': it has more than 65521 bytes, a string named 'zero' holds at most 65521", 1},
     };
