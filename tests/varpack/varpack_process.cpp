@@ -17,15 +17,15 @@ namespace {
 
 constexpr uid_t NOBODY = 65534;
 
-// The copy of the program an ordinary user can reach, whatever the build folder's rights.
+// A copy of the program for when the build folder is closed to an ordinary user.
 fs::path ordinary_copy(const fs::path& dir) { return dir.parent_path() / "VARPACK"; }
 
-std::vector<std::string> command_for(const fs::path& dir, const std::vector<std::string>& args, RunAs as) {
+std::vector<std::string> command_for(const std::vector<std::string>& args, RunAs as) {
     std::vector<std::string> argv;
     if (as == RunAs::size_limited) {
         argv = {"/bin/bash", "-c", "trap '' XFSZ; ulimit -f 1; exec \"$0\" \"$@\"", VARPACK_PATH};
     } else {
-        argv = {as == RunAs::ordinary_user ? ordinary_copy(dir).string() : std::string(VARPACK_PATH)};
+        argv = {VARPACK_PATH};
     }
     argv.insert(argv.end(), args.begin(), args.end());
     return argv;
@@ -44,13 +44,18 @@ std::vector<std::string> command_for(const fs::path& dir, const std::vector<std:
     for (const std::string& word : command) argv.push_back(const_cast<char*>(word.c_str()));
     argv.push_back(nullptr);
     ::execv(argv[0], argv.data());
+    if (as == RunAs::ordinary_user) {
+        const std::string copy = ordinary_copy(dir).string();
+        argv[0] = const_cast<char*>(copy.c_str());
+        ::execv(argv[0], argv.data());
+    }
     ::_exit(127);
 }
 
 }  // namespace
 
 RunResult run_varpack(const fs::path& dir, const std::vector<std::string>& args, RunAs as) {
-    const std::vector<std::string> command = command_for(dir, args, as);
+    const std::vector<std::string> command = command_for(args, as);
     int pipe_ends[2];
     if (::pipe(pipe_ends) != 0) return {-1, "pipe failed"};
     const pid_t pid = ::fork();

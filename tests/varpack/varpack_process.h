@@ -18,7 +18,7 @@ struct RunResult {
 enum class RunAs {
     caller,          // as this test process
     ordinary_user,   // without root's power over permission bits (root drops to nobody);
-                     // runs the copy that hand_folder_to_ordinary_user() puts beside dir
+                     // falls back on the copy hand_folder_to_ordinary_user() puts beside dir
     size_limited,    // under a 1 KiB file-size limit with SIGXFSZ ignored, as on a full disk
 };
 
