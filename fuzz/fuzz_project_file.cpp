@@ -1,0 +1,155 @@
+// Fuzz target: F3 on an arbitrary project file, in a scratch folder. The load
+// either refuses with -1 and changes nothing, or gives a level within the
+// model's bounds that F2 saves back to the very bytes it read (the reserved
+// record and anything behind the last stage aside).
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <vector>
+
+#include "editor/editor.h"
+#include "editor/files/project_file.h"
+#include "editor/level.h"
+#include "fuzz/fuzz_support.h"
+#include "platform/host_headless.h"
+
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+
+[[noreturn]] void fail(const char* what)
+{
+    std::fprintf(stderr, "project file: %s\n", what);
+    std::abort();
+}
+
+void write_file(const char* path, const std::uint8_t* data, std::size_t size)
+{
+    std::FILE* file = std::fopen(path, "wb");
+    if (!file)
+        fail("cannot write the scratch file");
+    if (size > 0 && std::fwrite(data, 1, size, file) != size)
+        fail("cannot write the scratch file");
+    std::fclose(file);
+}
+
+Bytes read_file(const char* path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// A model unlike the fresh one, so that a load which touches too much shows:
+// every stage and every cell holds something of its own.
+void fill_model()
+{
+    reset_model();
+    level.stage_count = 7;
+    level.title = "OLD TITLE";
+    level.author = "OLD AUTHOR";
+    for (int s = 0; s < MAX_STAGES; ++s) {
+        level.stages[s] = Stage{static_cast<std::uint8_t>(16 + 5 * s), static_cast<std::int16_t>(s * 3),
+                                static_cast<std::int16_t>(s % 3)};
+        for (int c = 0; c < GRID_COLUMNS; ++c)
+            for (int r = 0; r < GRID_ROWS; ++r)
+                level.grid[s][c][r] = static_cast<TileCode>(s * 31 + c * 7 + r);
+    }
+    editor_state.current_stage = 4;
+    editor_state.cursor_column = 40;
+    editor_state.scroll_column = 30;
+    editor_state.cursor_row = 5;
+}
+
+bool same_state(const EditorState& a, const EditorState& b)
+{
+    return a.current_stage == b.current_stage && a.cursor_column == b.cursor_column &&
+           a.cursor_row == b.cursor_row && a.scroll_column == b.scroll_column && a.picker_x == b.picker_x &&
+           a.picker_y == b.picker_y && a.selected_tile == b.selected_tile;
+}
+
+bool same_stage(const Stage& a, const Stage& b)
+{
+    return a.width == b.width && a.time == b.time && a.task == b.task;
+}
+
+bool same_level(const Level& a, const Level& b)
+{
+    return a.stage_count == b.stage_count && a.title == b.title && a.author == b.author && a.grid == b.grid &&
+           std::equal(a.stages.begin(), a.stages.end(), b.stages.begin(), same_stage);
+}
+
+// What a load may change: the count, the texts, and stages 0..N-1 up to their
+// new widths. The cursors stay; the current stage becomes 0.
+void check_untouched_parts(const Level& before, const EditorState& state_before)
+{
+    for (int s = level.stage_count; s < MAX_STAGES; ++s) {
+        if (!same_stage(level.stages[s], before.stages[s]) || level.grid[s] != before.grid[s])
+            fail("a stage behind the loaded ones changed");
+    }
+    for (int s = 0; s < level.stage_count; ++s)
+        for (int c = level.stages[s].width; c < GRID_COLUMNS; ++c)
+            if (level.grid[s][c] != before.grid[s][c])
+                fail("a column behind a loaded stage's width changed");
+    for (int s = MAX_STAGES; s < STAGE_SLOTS; ++s)
+        if (level.grid[s] != before.grid[s])
+            fail("the spare slot changed");
+    EditorState expected = state_before;
+    expected.current_stage = 0;
+    if (!same_state(editor_state, expected))
+        fail("the cursors changed");
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    fuzz_begin_input();
+    fill_model();
+    write_file("IN.OBJ", data, size);
+
+    static Level before;
+    before = level;
+    const EditorState state_before = editor_state;
+
+    fuzz_push_name("IN");
+    const int loaded = load_level();
+    if (headless_keys_left() != 0)
+        fail("the name prompt left keys unread");
+
+    if (loaded != 0) {
+        if (loaded != -1)
+            fail("load gave neither 0 nor -1");
+        if (!same_level(level, before) || !same_state(editor_state, state_before))
+            fail("a refused load changed the model");
+        return 0;
+    }
+
+    const std::string fault = fuzz_model_fault();
+    if (!fault.empty())
+        fail(("loaded model out of bounds: " + fault).c_str());
+    check_untouched_parts(before, state_before);
+
+    fuzz_push_name("OUT");
+    if (save_level() != 0)
+        fail("saving the loaded level failed");
+    const Bytes saved = read_file("OUT.OBJ");
+    if (saved.size() > size)
+        fail("the saved file is longer than the one loaded");
+
+    // The reserved record lies behind the two texts and their terminators.
+    if (!level.title || !level.author)
+        fail("a loaded level has no title or author");
+    const std::size_t reserved_at = 3 + level.title->size() + level.author->size();
+    if (saved.size() < reserved_at + sizeof RESERVED_RECORD ||
+        !std::equal(std::begin(RESERVED_RECORD), std::end(RESERVED_RECORD), saved.begin() + reserved_at))
+        fail("the saved head has no reserved record where it belongs");
+    for (std::size_t i = 0; i < saved.size(); ++i) {
+        const bool reserved = i >= reserved_at && i < reserved_at + sizeof RESERVED_RECORD;
+        if (!reserved && saved[i] != data[i])
+            fail("the saved file differs from the bytes the load accepted");
+    }
+    return 0;
+}
