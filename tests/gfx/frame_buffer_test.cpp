@@ -109,21 +109,22 @@ TEST_F(GfxTest, VgaPresentAndTextMode)
     EXPECT_EQ(vga_mode(), 0x03);
 }
 
-TEST(InitGraphics, StartsCleanInMode13)
+// In a child process of its own, so that the frame buffer is taken only once.
+TEST(InitGraphicsDeathTest, StartsCleanInMode13)
 {
-    // Far memory is never given back; keep an earlier buffer reachable.
-    static std::vector<std::uint8_t*> earlier;
-    earlier.push_back(frame_buffer);
-    headless_reset();
-    init_graphics();
-    EXPECT_EQ(headless_mode(), 0x13);
-    EXPECT_EQ(reinterpret_cast<std::uintptr_t>(frame_buffer) % 16, 0u);
-    EXPECT_EQ(clip_rect.x1, 0);
-    EXPECT_EQ(clip_rect.y1, 0);
-    EXPECT_EQ(clip_rect.x2, 319);
-    EXPECT_EQ(clip_rect.y2, 199);
-    EXPECT_TRUE(drawn_pixels().empty());
-    frame_buffer[SCREEN_SIZE - 1] = 1;   // the whole picture is ours to write
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            headless_reset();
+            init_graphics();
+            const bool clean = headless_mode() == 0x13 && reinterpret_cast<std::uintptr_t>(frame_buffer) % 16 == 0 &&
+                               clip_rect.x1 == 0 && clip_rect.y1 == 0 && clip_rect.x2 == 319 &&
+                               clip_rect.y2 == 199 && drawn_pixels().empty();
+            frame_buffer[SCREEN_SIZE - 1] = 1;   // the whole picture is ours to write
+            std::fputs(clean ? "[clean]" : "[not clean]", stderr);
+            std::exit(0);
+        },
+        ::testing::ExitedWithCode(0), "\\[clean\\]$");
 }
 
 // Run in the death test's child: report the mode the machine was left in.

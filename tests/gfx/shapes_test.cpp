@@ -322,3 +322,40 @@ TEST(IntegerHelpers, BoxesOverlapWithinSevenEighths)
 }
 
 }  // namespace
+
+namespace {
+
+// Far outside the caller's limits the results are not worth much, but every
+// call returns and nothing outside the buffer is read or written.
+TEST_F(GfxTest, CoordinatesFarOutsideStayInsideTheBuffer)
+{
+    draw_line(1, 0, 0, 32767, 1);
+    EXPECT_EQ(get_pixel(0, 0), 1);
+    clear_buffer(0);
+    draw_line(1, -32768, -32768, 32767, 32767);
+    draw_rect(1, -32768, -32768, 32767, 32767);
+    EXPECT_TRUE(drawn_pixels().empty());
+
+    std::array<std::uint8_t, 68> block{7, 0, 7, 0};
+    std::fill(block.begin() + 4, block.end(), 6);
+    draw_sprite_clipped(32767, 32767, block.data());
+    put_block(-32768, -32768, block.data());
+    draw_sprite_unclipped(-32768, 32767, block.data());
+    fill_rect(1, 32760, 32760, 32767, 32767);
+    EXPECT_TRUE(drawn_pixels().empty());
+
+    std::array<std::uint8_t, 68> grabbed{};
+    grabbed.fill(0xEE);
+    grab_block(-100, 300, -93, 307, grabbed.data());
+    EXPECT_EQ(grabbed[0], 7);
+    EXPECT_EQ(grabbed[4], 0xEE);   // nothing there to copy
+
+    // A row past the right edge goes on at the start of the next row, as the
+    // buffer lies; past the last row it stops.
+    fill_rect(2, 316, 198, 323, 199);
+    EXPECT_EQ(get_pixel(3, 199), 2);
+    EXPECT_EQ(get_pixel(319, 199), 2);
+    EXPECT_EQ(drawn_pixels().size(), 12u);
+}
+
+}  // namespace
