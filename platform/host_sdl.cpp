@@ -295,7 +295,7 @@ void close_window()
     host.texture = nullptr;
     host.renderer = nullptr;
     host.window = nullptr;
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    SDL_Quit();
 }
 
 // DAC intensities are 6 bits; spread them over 8 so that 63 is full white.

@@ -1,0 +1,422 @@
+#!/usr/bin/python3
+"""The real editor in a real X server of its own (Xvfb).
+
+    window_test.py CASE EDITOR EDITOR_HEADLESS BIN_DIR
+
+Keys go in through xdotool as a person's would; the window's picture is
+compared, at the centre of every shown VGA pixel, with the frame that the
+headless runner shows for the same keys. CASE is one of the functions named
+in CASES below.
+"""
+import ctypes
+import os
+import select
+import shutil
+import signal
+import subprocess
+import sys
+import tempfile
+import time
+
+from PIL import Image
+
+TITLE = "Skyvane level editor"
+FAREWELL = "Thanks for using the Skyvane level editor!"
+WAIT_S = 30   # generous: the machine may be busy with other builds and tests
+
+# Keys as xdotool names them, beside the same keys in the runner's key script.
+# Each pair checks one way into the PC's codes; a key delivered twice, or
+# once too often as text, moves or paints something the runner does not.
+KEYS = [
+    (["F10", "at"], "F10 @"),                          # a stage added, one inserted
+    (["d", "d", "s"], 'd d s'),                       # picker right, right, down
+    (["space"], "Space"),                              # place the picked tile
+    (["Right"], "Right"),
+    (["shift+h"], "H"),                                # Shift: a letter tile
+    (["Caps_Lock", "i", "Caps_Lock"], "I"),            # Caps Lock as typed
+    (["exclam", "question"], "! ?"),
+    (["Down", "KP_Right", "KP_Down"], "Down Right Down"),  # keypad, Num Lock off
+    (["7"], "7"),                                      # a brush
+    (["alt+d"], "Space"),                              # Alt+D is scan code 0x20
+    (["ctrl+Left", "ctrl+Right", "ctrl+End"], "ext:0x73 ext:0x74 ext:0x75"),
+    (["z", "z", "plus", "plus"], "z z + +"),
+    (["h", "ctrl+d", "Tab", "Return"], "h 0x04 Tab Enter"),   # keys without a command
+    (["F1", "S", "k", "y", "x", "BackSpace", "Return"], 'F1 "Skyx" Backspace Enter'),
+    (["shift+m", "e", "Return"], '"Me" Enter'),
+]
+
+
+class Failure(Exception):
+    pass
+
+
+def check(condition, message):
+    if not condition:
+        raise Failure(message)
+
+
+def editor_env():
+    """The environment without any display."""
+    env = dict(os.environ)
+    for name in ("DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"):
+        env.pop(name, None)
+    # In the sanitizer build: D-Bus and the GL driver, loaded by SDL, keep
+    # allocations to the end. The editor's own code is leak-checked headless.
+    env["ASAN_OPTIONS"] = ":".join(filter(None, [env.get("ASAN_OPTIONS"), "detect_leaks=0"]))
+    return env
+
+
+def die_with_parent():
+    # Xvfb and the editor go when this script goes, even when it is killed.
+    libc = ctypes.CDLL(None, use_errno=True)
+    PR_SET_PDEATHSIG = 1
+    libc.prctl(PR_SET_PDEATHSIG, signal.SIGKILL)
+
+
+class Session:
+    """A temporary folder, and the processes started in it; all go at the end."""
+
+    def __init__(self, editor, headless, bin_dir):
+        self.editor = editor
+        self.headless = headless
+        self.root = tempfile.mkdtemp(prefix="skyvane-window-")
+        self.work = os.path.join(self.root, "work")
+        os.mkdir(self.work)
+        for name in ("STD.FNT", "TILS.PCX"):
+            shutil.copy(os.path.join(bin_dir, name), self.work)
+        self.processes = []
+        self.display = None
+        self.editor_process = None
+        self.editor_out = os.path.join(self.root, "editor.out")
+
+    def close(self):
+        for p in reversed(self.processes):
+            if p.poll() is None:
+                p.terminate()
+                try:
+                    p.wait(5)
+                except subprocess.TimeoutExpired:
+                    p.kill()
+                    p.wait()
+        if os.environ.get("SKYVANE_KEEP_WINDOW_TEST"):
+            print("kept", self.root)
+        else:
+            shutil.rmtree(self.root, ignore_errors=True)
+
+    # --- the X server ------------------------------------------------------
+
+    def start_x(self):
+        read_end, write_end = os.pipe()
+        xvfb = subprocess.Popen(
+            ["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1280x1024x24",
+             "-nolisten", "tcp", "-noreset"],
+            pass_fds=(write_end,), stdin=subprocess.DEVNULL,
+            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+            preexec_fn=die_with_parent)
+        self.processes.append(xvfb)
+        os.close(write_end)
+        # Xvfb picks a free display and writes its number once it answers.
+        number = b""
+        deadline = time.monotonic() + WAIT_S
+        while not number.endswith(b"\n"):
+            left = deadline - time.monotonic()
+            check(left > 0 and xvfb.poll() is None, "Xvfb did not start")
+            ready, _, _ = select.select([read_end], [], [], left)
+            if ready:
+                chunk = os.read(read_end, 16)
+                check(chunk, "Xvfb did not name its display")
+                number += chunk
+        os.close(read_end)
+        self.display = ":" + number.decode().strip()
+
+    def x_env(self):
+        env = editor_env()
+        env["DISPLAY"] = self.display
+        return env
+
+    def xdotool(self, *args):
+        result = subprocess.run(["xdotool", *args], env=self.x_env(), capture_output=True,
+                                text=True, timeout=WAIT_S, stdin=subprocess.DEVNULL)
+        check(result.returncode == 0, f"xdotool {' '.join(args)}: {result.stderr.strip()}")
+        return result.stdout
+
+    # --- the editor ----------------------------------------------------------
+
+    def start_editor(self, env):
+        with open(self.editor_out, "wb") as out:
+            self.editor_process = subprocess.Popen(
+                [self.editor], cwd=self.work, env=env, stdin=subprocess.DEVNULL,
+                stdout=out, stderr=subprocess.STDOUT, preexec_fn=die_with_parent)
+        self.processes.append(self.editor_process)
+
+    def editor_ends(self):
+        """The editor's exit status and all it printed."""
+        try:
+            status = self.editor_process.wait(WAIT_S)
+        except subprocess.TimeoutExpired:
+            raise Failure("the editor did not end")
+        with open(self.editor_out, encoding="latin-1") as out:
+            return status, out.read()
+
+    def open_window(self):
+        self.start_x()
+        self.start_editor(self.x_env())
+        deadline = time.monotonic() + WAIT_S
+        while True:
+            if self.editor_process.poll() is not None:
+                raise Failure("the editor ended at start: " + self.editor_ends()[1])
+            found = subprocess.run(["xdotool", "search", "--name", f"^{TITLE}$"],
+                                   env=self.x_env(), capture_output=True, text=True,
+                                   stdin=subprocess.DEVNULL)
+            if found.returncode == 0 and found.stdout.split():
+                window = found.stdout.split()[0]
+                break
+            check(time.monotonic() < deadline, "no window titled " + TITLE)
+            time.sleep(0.1)
+        self.xdotool("windowfocus", "--sync", window)
+        return window
+
+    def keys(self, names):
+        self.xdotool("key", "--delay", "20", *names)
+
+    def window_size(self, window):
+        fields = dict(line.split("=", 1) for line in
+                      self.xdotool("getwindowgeometry", "--shell", window).split())
+        return int(fields["WIDTH"]), int(fields["HEIGHT"])
+
+    def screenshot(self, window):
+        path = os.path.join(self.root, "window.png")
+        result = subprocess.run(["import", "-window", window, "png:" + path],
+                                env=self.x_env(), capture_output=True, text=True,
+                                timeout=WAIT_S, stdin=subprocess.DEVNULL)
+        check(result.returncode == 0, "import: " + result.stderr.strip())
+        return Image.open(path).convert("RGB")
+
+    # --- the expected picture ----------------------------------------------
+
+    def headless_frame(self, script):
+        """Display memory and DAC of the runner's last frame for the script."""
+        folder = tempfile.mkdtemp(dir=self.root)
+        for name in ("STD.FNT", "TILS.PCX"):
+            shutil.copy(os.path.join(self.work, name), folder)
+        raw = os.path.join(folder, "frame.raw")
+        result = subprocess.run([self.headless, "--keys", script, "--raw", raw], cwd=folder,
+                                capture_output=True, text=True, timeout=WAIT_S,
+                                stdin=subprocess.DEVNULL)
+        check(result.returncode == 0, f"editor_headless: {result.stdout}{result.stderr}")
+        with open(raw, "rb") as f:
+            data = f.read()
+        check(len(data) == 64000 + 768, f"raw frame of {len(data)} bytes")
+        return data[:64000], data[64000:]
+
+
+def expected_rgb(memory, dac):
+    def widen(v):
+        return (v << 2) | (v >> 4)
+    colours = [tuple(widen(dac[i * 3 + c]) for c in range(3)) for i in range(256)]
+    return [colours[p] for p in memory]
+
+
+def picture_box(width, height):
+    """Where the 4:3 picture sits in whole pixels: as large as fits, centred."""
+    if width * 3 >= height * 4:
+        w, h = height * 4 // 3, height
+    else:
+        w, h = width, width * 3 // 4
+    return (width - w) // 2, (height - h) // 2, w, h
+
+
+def sample_at(start, size, count, i):
+    """The window pixel whose centre falls nearest the centre of picture pixel i
+    of count, the picture being size window pixels long from start."""
+    return start + round((i + 0.5) * size / count - 0.5)
+
+
+def differences(shot, expected):
+    """Shown VGA pixels whose colour in the window is not the expected one, and
+    letterbox bars that are not black."""
+    left, top, w, h = picture_box(*shot.size)
+    pixels = shot.load()
+    wrong = []
+    for y in range(200):
+        sy = sample_at(top, h, 200, y)
+        for x in range(320):
+            sx = sample_at(left, w, 320, x)
+            if pixels[sx, sy] != expected[y * 320 + x]:
+                wrong.append(f"({x},{y}) shown {pixels[sx, sy]} expected {expected[y * 320 + x]}")
+    width, height = shot.size
+    bars = []
+    if left > 0:
+        bars += [(x, y) for y in range(0, height, 7) for x in (0, left - 1, left + w, width - 1)]
+    if top > 0:
+        bars += [(x, y) for x in range(0, width, 7) for y in (0, top - 1, top + h, height - 1)]
+    wrong += [f"bar {xy} is {pixels[xy]}" for xy in bars if pixels[xy] != (0, 0, 0)]
+    return wrong
+
+
+def wait_for_picture(session, window, expected, what):
+    """The window settles on the expected picture (keys take a moment to arrive)."""
+    deadline = time.monotonic() + WAIT_S
+    while True:
+        shot = session.screenshot(window)
+        wrong = differences(shot, expected)
+        if not wrong:
+            return shot
+        if time.monotonic() > deadline:
+            shot.save(os.path.join(session.root, "mismatch.png"))
+            raise Failure(f"{what}: {len(wrong)} differences, first: {wrong[:5]}")
+        time.sleep(0.2)
+
+
+def farewell_after_escape(session):
+    session.keys(["Escape"])
+    status, out = session.editor_ends()
+    check(status == 0, f"exit status {status} after Escape: {out}")
+    check(FAREWELL in out.splitlines(), "no farewell after Escape: " + out)
+
+
+# --- the cases --------------------------------------------------------------
+
+def keys_and_picture(session):
+    """Typed keys reach the editor as PC codes, the window shows its frames at
+    the default size and after resizing, and Escape says farewell."""
+    window = session.open_window()
+    name = session.xdotool("getwindowname", window).strip()
+    check(name == TITLE, f"window title {name!r}")
+    check(session.window_size(window) == (960, 720),
+          f"default size {session.window_size(window)}, expected three times 320 x 240")
+
+    memory, dac = session.headless_frame("")
+    wait_for_picture(session, window, expected_rgb(memory, dac), "first frame")
+
+    for names, script in KEYS:
+        session.keys(names)
+    memory, dac = session.headless_frame(" ".join(script for _, script in KEYS))
+    expected = expected_rgb(memory, dac)
+    shot = wait_for_picture(session, window, expected, "after the keys")
+    shot.save(os.path.join(session.root, "after-keys.png"))
+
+    # Resized wider, then taller, than 4:3: the picture keeps its shape in black bars.
+    for size in ((700, 400), (500, 700)):
+        session.xdotool("windowsize", "--sync", window, str(size[0]), str(size[1]))
+        check(session.window_size(window) == size, f"window not resized to {size}")
+        wait_for_picture(session, window, expected, f"resized to {size}")
+
+    farewell_after_escape(session)
+
+
+def close_inside_prompt(session):
+    """Closing the window from inside the save prompt ends the editor as Escape
+    does, and saves nothing."""
+    window = session.open_window()
+    session.keys(["F2", "C", "A", "S", "T", "L", "E"])
+    # The prompt is on screen with the name typed before the window goes.
+    memory, dac = session.headless_frame('F2 "CASTLE"')
+    wait_for_picture(session, window, expected_rgb(memory, dac), "save prompt")
+    send_close_request(session.display, int(window))
+    status, out = session.editor_ends()
+    check(status == 0, f"exit status {status} after closing the window: {out}")
+    check(FAREWELL in out.splitlines(), "no farewell after closing the window: " + out)
+    left = sorted(os.listdir(session.work))
+    check(left == ["STD.FNT", "TILS.PCX"], f"closing the window wrote files: {left}")
+
+
+def held_key_repeats(session):
+    """A held Right key moves the cursor more than one column."""
+    window = session.open_window()
+    session.xdotool("keydown", "Right")
+    time.sleep(1.5)
+    session.xdotool("keyup", "Right")
+    # Settled: two screenshots alike.
+    previous = None
+    deadline = time.monotonic() + WAIT_S
+    while True:
+        shot = session.screenshot(window)
+        if previous is not None and shot.tobytes() == previous.tobytes():
+            break
+        check(time.monotonic() < deadline, "the window did not settle after a held key")
+        previous = shot
+        time.sleep(0.5)
+    for count in range(1, 128):
+        memory, dac = session.headless_frame(f"Right*{count}")
+        if not differences(shot, expected_rgb(memory, dac)):
+            check(count >= 2, "a held Right key moved the cursor only once")
+            print(f"a held Right key moved the cursor {count} columns")
+            break
+    else:
+        raise Failure("the picture after a held Right key matches no count of Right keys")
+    farewell_after_escape(session)
+
+
+def no_display(session):
+    """Without a display: one line saying so, status 1, and no waiting."""
+    session.start_editor(editor_env())
+    status, out = session.editor_ends()
+    lines = [line for line in out.splitlines() if line.strip()]
+    check(status == 1, f"exit status {status} without a display: {out}")
+    check(len(lines) == 1 and "display" in lines[0].lower(),
+          f"expected one line about the display, got: {out!r}")
+
+
+def send_close_request(display, window):
+    """What a window manager sends when the user clicks the close button."""
+    x11 = ctypes.CDLL("libX11.so.6")
+    x11.XOpenDisplay.restype = ctypes.c_void_p
+    x11.XOpenDisplay.argtypes = [ctypes.c_char_p]
+    x11.XInternAtom.restype = ctypes.c_ulong
+    x11.XInternAtom.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int]
+    x11.XSendEvent.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_long,
+                               ctypes.c_void_p]
+    x11.XFlush.argtypes = [ctypes.c_void_p]
+    x11.XCloseDisplay.argtypes = [ctypes.c_void_p]
+
+    class ClientMessage(ctypes.Structure):
+        _fields_ = [("type", ctypes.c_int), ("serial", ctypes.c_ulong),
+                    ("send_event", ctypes.c_int), ("display", ctypes.c_void_p),
+                    ("window", ctypes.c_ulong), ("message_type", ctypes.c_ulong),
+                    ("format", ctypes.c_int), ("data", ctypes.c_long * 5)]
+
+    class XEvent(ctypes.Union):
+        _fields_ = [("xclient", ClientMessage), ("pad", ctypes.c_long * 24)]
+
+    dpy = x11.XOpenDisplay(display.encode())
+    check(dpy, "cannot open the X display " + display)
+    event = XEvent()
+    event.xclient.type = 33   # ClientMessage
+    event.xclient.window = window
+    event.xclient.message_type = x11.XInternAtom(dpy, b"WM_PROTOCOLS", 0)
+    event.xclient.format = 32
+    event.xclient.data[0] = x11.XInternAtom(dpy, b"WM_DELETE_WINDOW", 0)
+    event.xclient.data[1] = 0   # CurrentTime
+    check(x11.XSendEvent(dpy, window, 0, 0, ctypes.byref(event)) != 0, "XSendEvent failed")
+    x11.XFlush(dpy)
+    x11.XCloseDisplay(dpy)
+
+
+CASES = {f.__name__: f for f in (keys_and_picture, close_inside_prompt, held_key_repeats,
+                                  no_display)}
+
+
+def main():
+    if len(sys.argv) != 5 or sys.argv[1] not in CASES:
+        print(__doc__, file=sys.stderr)
+        print("cases:", " ".join(CASES), file=sys.stderr)
+        return 2
+    case = sys.argv[1]
+    editor, headless, bin_dir = (os.path.abspath(a) for a in sys.argv[2:])
+    session = Session(editor, headless, bin_dir)
+    # A terminating ctest still cleans up.
+    signal.signal(signal.SIGTERM, lambda *_: sys.exit(1))
+    try:
+        CASES[case](session)
+    except Failure as failure:
+        print(f"{case}: FAILED: {failure}")
+        return 1
+    finally:
+        session.close()
+    print(f"{case}: passed")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
