@@ -37,6 +37,20 @@ std::uint8_t* vga_display_memory() { return vga.memory.data(); }
 const std::uint8_t* vga_dac() { return vga.dac.data(); }
 int vga_mode() { return vga.mode; }
 
+void vga_picture_argb(std::uint32_t* out)
+{
+    std::array<std::uint32_t, 256> colours;
+    for (int i = 0; i < 256; ++i) {
+        std::uint32_t argb = 0xFF000000u;
+        for (int c = 0; c < 3; ++c) {
+            const std::uint32_t v = vga.dac[i * 3 + c];
+            argb |= ((v << 2) | (v >> 4)) << (16 - 8 * c);
+        }
+        colours[i] = argb;
+    }
+    std::transform(vga.memory.begin(), vga.memory.end(), out, [&colours](std::uint8_t p) { return colours[p]; });
+}
+
 void vga_port_out(std::uint16_t port, std::uint8_t value)
 {
     record(port, value, true);

@@ -27,6 +27,12 @@ std::uint8_t* vga_display_memory();
 // The 256 DAC entries, red, green, blue, each 0..63 as the DAC holds them.
 const std::uint8_t* vga_dac();
 
+// The picture as the monitor shows it: the 64,000 pixels of display memory
+// through the DAC, as 0xAARRGGBB with alpha 0xFF and each 6-bit intensity
+// spread over 8 bits (v << 2 | v >> 4, so 63 is full white). The hosts call
+// it to paint; out holds VGA_MEMORY_SIZE words.
+void vga_picture_argb(std::uint32_t* out);
+
 // I/O ports 0x3C7, 0x3C8, 0x3C9 and 0x3DA; other ports read 0xFF and ignore writes.
 // The DAC index advances after every third data byte, as on the real card.
 // Bit 3 of 0x3DA follows the host clock: about 70 frames a second, the retrace
