@@ -1,8 +1,10 @@
 // font.cpp -- glyphs of the current font, drawn pixel by pixel through put_pixel.
 #include "gfx/font.h"
 
+#include <array>
 #include <cstdarg>
 #include <cstdio>
+#include <cstring>
 
 #include "gfx/frame_buffer.h"
 #include "gfx/shapes.h"
@@ -14,6 +16,17 @@ constexpr int TEXT_BUFFER = 256;
 constexpr std::uint8_t TRANSPARENT = 255;
 
 const std::uint8_t* current_font = nullptr;
+
+constexpr std::uint64_t EVERY_BYTE = 0x0101010101010101u;
+
+// For each row byte, 0xFF where its bit is set, leftmost pixel first.
+constexpr auto BIT_MASKS = [] {
+    std::array<std::array<std::uint8_t, 8>, 256> masks{};
+    for (int bits = 0; bits < 256; ++bits)
+        for (int k = 0; k < 8; ++k)
+            masks[bits][k] = (bits & (0x80 >> k)) != 0 ? 0xFF : 0x00;
+    return masks;
+}();
 
 }  // namespace
 
@@ -33,24 +46,43 @@ void draw_glyph(std::uint8_t ch, std::int16_t x, std::int16_t y, std::uint8_t fg
     const int height = current_font[1];
     const std::uint8_t* rows = current_font + 2 + GLYPH_BYTES * ch;
     // A cell wholly inside the clip rectangle is written straight into the
-    // buffer: the same pixels put_pixel would let through, without its tests.
-    const bool inside = x >= clip_rect.x1 && x + width - 1 <= clip_rect.x2 && y >= clip_rect.y1 &&
-                        y + height - 1 <= clip_rect.y2;
-    const auto plot = [&](std::uint8_t colour, int k, int r) {
-        if (inside)
-            frame_buffer[(y + r) * SCREEN_WIDTH + x + k] = colour;
-        else
-            put_pixel(colour, wrap16(x + k), wrap16(y + r));
-    };
+    // buffer, row by row: the same pixels put_pixel would let through, without
+    // its tests. Columns past the eighth have no bits.
+    if (x >= clip_rect.x1 && x + width - 1 <= clip_rect.x2 && y >= clip_rect.y1 &&
+        y + height - 1 <= clip_rect.y2) {
+        std::uint8_t* out = frame_buffer + y * SCREEN_WIDTH + x;
+        const bool opaque = bg != TRANSPARENT;
+        for (int r = 0; r < height; ++r, out += SCREEN_WIDTH) {
+            const std::uint8_t bits = r < GLYPH_BYTES ? rows[r] : 0;
+            if (width == 8) {
+                // Eight pixels at once, blended through the row's byte mask.
+                std::uint64_t mask = 0;
+                std::memcpy(&mask, BIT_MASKS[bits].data(), 8);
+                std::uint64_t under = bg * EVERY_BYTE;
+                if (!opaque)
+                    std::memcpy(&under, out, 8);
+                const std::uint64_t pixels = (fg * EVERY_BYTE & mask) | (under & ~mask);
+                std::memcpy(out, &pixels, 8);
+                continue;
+            }
+            for (int k = 0; k < width; ++k) {
+                if (k < 8 && (bits & (0x80u >> k)) != 0)
+                    out[k] = fg;
+                else if (opaque)
+                    out[k] = bg;
+            }
+        }
+        return;
+    }
     for (int r = 0; r < height; ++r) {
         // A glyph stores 16 rows; rows below them have no bits, like columns past 8.
         const std::uint8_t bits = r < GLYPH_BYTES ? rows[r] : 0;
         std::uint8_t mask = 0x80;
         for (int k = 0; k < width; ++k, mask = static_cast<std::uint8_t>(mask >> 1)) {
             if (bits & mask)
-                plot(fg, k, r);
+                put_pixel(fg, wrap16(x + k), wrap16(y + r));
             else if (bg != TRANSPARENT)
-                plot(bg, k, r);
+                put_pixel(bg, wrap16(x + k), wrap16(y + r));
         }
     }
 }
