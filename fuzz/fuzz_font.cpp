@@ -1,6 +1,8 @@
 // Fuzz target: text drawn with arbitrary font bytes, texts and clip rectangles.
 #include <algorithm>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -10,9 +12,43 @@
 
 namespace {
 
+const std::uint8_t* current_font_bytes = nullptr;
+
 std::int16_t word_at(const std::uint8_t* p)
 {
     return static_cast<std::int16_t>(static_cast<std::uint16_t>(p[0] | (p[1] << 8)));
+}
+
+std::int16_t wrapped(int value)
+{
+    return static_cast<std::int16_t>(static_cast<std::uint16_t>(value));
+}
+
+// One glyph drawn, and the buffer compared with the same glyph set pixel by
+// pixel against the clip rectangle: a faster way of drawing must not differ.
+void check_glyph(std::uint8_t ch, std::int16_t x, std::int16_t y, std::uint8_t fg, std::uint8_t bg)
+{
+    static std::uint8_t expected[SCREEN_SIZE];
+    std::memcpy(expected, frame_buffer, SCREEN_SIZE);
+    std::int16_t width = 0, height = 0;
+    font_metrics(&width, &height);
+    const std::uint8_t* rows = current_font_bytes + 2 + 16 * ch;
+    for (int r = 0; r < height; ++r)
+        for (int k = 0; k < width; ++k) {
+            const std::uint8_t bits = r < 16 ? rows[r] : 0;
+            const bool set = k < 8 && (bits & (0x80 >> k)) != 0;
+            if (!set && bg == 255)
+                continue;
+            const int px = wrapped(x + k);
+            const int py = wrapped(y + r);
+            if (px >= clip_rect.x1 && px <= clip_rect.x2 && py >= clip_rect.y1 && py <= clip_rect.y2)
+                expected[py * SCREEN_WIDTH + px] = set ? fg : bg;
+        }
+    draw_glyph(ch, x, y, fg, bg);
+    if (std::memcmp(expected, frame_buffer, SCREEN_SIZE) != 0) {
+        std::fprintf(stderr, "glyph %d at (%d, %d) drew other pixels than its bits and the clip allow\n", ch, x, y);
+        std::abort();
+    }
 }
 
 }  // namespace
@@ -45,12 +81,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     font[0] %= 24;
     font[1] %= 24;
     set_font(font);
+    current_font_bytes = font;
 
     const std::string text(reinterpret_cast<const char*>(data + HEAD + font_bytes), size - HEAD - font_bytes);
     draw_text(fg, bg, "%s", x, y, text.c_str());
     draw_text(fg, bg, "%s%s", x, y, text.c_str(), text.c_str());   // past 255 characters
     if (!text.empty())
-        draw_glyph(static_cast<std::uint8_t>(text[0]), x, y, fg, bg);
+        check_glyph(static_cast<std::uint8_t>(text[0]), x, y, fg, bg);
     std::int16_t w = 0, h = 0;
     font_metrics(&w, &h);
     return 0;
