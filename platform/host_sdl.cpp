@@ -186,6 +186,7 @@ struct SdlHost {
     SDL_Texture* texture = nullptr;
     std::deque<HostKey> pending;   // several characters of one text event
     bool swallow_text = false;     // the last key press was delivered whole
+    bool shown = false;            // mode 0x13: the window is on the desktop
     bool closed = false;
     bool clock_started = false;
     Uint64 clock_start = 0;
@@ -250,8 +251,14 @@ std::string usable_video_drivers()
 
 void open_window()
 {
-    if (host.window != nullptr)
+    host.pending.clear();
+    host.swallow_text = false;
+    host.closed = false;
+    if (host.window != nullptr) {
+        SDL_ShowWindow(host.window);
+        host.shown = true;
         return;
+    }
     // Leave the desktop's compositor alone: this is an editor, not a game.
     SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
     // A driver named in the environment still takes precedence over this list.
@@ -279,23 +286,19 @@ void open_window()
         no_window("no renderer");
     make_texture();
     SDL_StartTextInput();
-    host.pending.clear();
-    host.swallow_text = false;
-    host.closed = false;
+    host.shown = true;
 }
 
+// The window is only hidden, and goes with the process: SDL wakes its own
+// event wait with a message to the window over a second connection, and if
+// the window were destroyed before the server delivered it, Xlib would end
+// the program over the error.
 void close_window()
 {
-    if (host.window == nullptr)
+    if (!host.shown)
         return;
-    SDL_StopTextInput();
-    SDL_DestroyTexture(host.texture);
-    SDL_DestroyRenderer(host.renderer);
-    SDL_DestroyWindow(host.window);
-    host.texture = nullptr;
-    host.renderer = nullptr;
-    host.window = nullptr;
-    SDL_Quit();
+    SDL_HideWindow(host.window);
+    host.shown = false;
 }
 
 // DAC intensities are 6 bits; spread them over 8 so that 63 is full white.
@@ -332,7 +335,7 @@ SDL_Rect picture_rect(int w, int h)
 
 void paint()
 {
-    if (host.window == nullptr)
+    if (!host.shown)
         return;
     void* texels = nullptr;
     int pitch = 0;
@@ -467,7 +470,7 @@ HostKey host_wait_key()
             host.pending.pop_front();
             return key;
         }
-        if (host.closed || host.window == nullptr)
+        if (host.closed || !host.shown)
             return {0, 0, true};
         SDL_Event event;
         if (SDL_WaitEvent(&event) == 0) {

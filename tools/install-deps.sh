@@ -9,7 +9,7 @@ packages=(
   libsdl2-dev zlib1g-dev
   clang libclang-rt-14-dev
   python3-pil imagemagick netpbm libtifiles-dev
-  xvfb xdotool x11-apps
+  xvfb xdotool x11-apps x11-utils openbox
 )
 
 missing=()

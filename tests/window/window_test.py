@@ -129,6 +129,20 @@ class Session:
         os.close(read_end)
         self.display = ":" + number.decode().strip()
 
+    def start_window_manager(self):
+        # Full screen is the window manager's to grant; its files stay in our folder.
+        env = self.x_env()
+        env["HOME"] = env["XDG_CONFIG_HOME"] = env["XDG_CACHE_HOME"] = self.root
+        self.processes.append(subprocess.Popen(
+            ["openbox", "--sm-disable"], env=env, stdin=subprocess.DEVNULL,
+            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, preexec_fn=die_with_parent))
+        deadline = time.monotonic() + WAIT_S
+        while subprocess.run(["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"], env=self.x_env(),
+                             capture_output=True, text=True,
+                             stdin=subprocess.DEVNULL).stdout.find("window id") < 0:
+            check(time.monotonic() < deadline, "the window manager did not start")
+            time.sleep(0.1)
+
     def x_env(self):
         env = editor_env()
         env["DISPLAY"] = self.display
@@ -158,8 +172,10 @@ class Session:
         with open(self.editor_out, encoding="latin-1") as out:
             return status, out.read()
 
-    def open_window(self):
+    def open_window(self, window_manager=False):
         self.start_x()
+        if window_manager:
+            self.start_window_manager()
         self.start_editor(self.x_env())
         deadline = time.monotonic() + WAIT_S
         while True:
@@ -305,6 +321,25 @@ def keys_and_picture(session):
     farewell_after_escape(session)
 
 
+def full_screen_toggle(session):
+    """Alt+Enter fills the screen with the picture, letterboxed, and brings the
+    window back; the keys do not reach the editor."""
+    window = session.open_window(window_manager=True)
+    session.keys(["d", "s", "space"])
+    memory, dac = session.headless_frame("d s Space")
+    expected = expected_rgb(memory, dac)
+    wait_for_picture(session, window, expected, "before full screen")
+    for size in ((1280, 1024), (960, 720)):
+        session.keys(["alt+Return"])
+        deadline = time.monotonic() + WAIT_S
+        while session.window_size(window) != size:
+            check(time.monotonic() < deadline,
+                  f"Alt+Enter: window of {session.window_size(window)}, expected {size}")
+            time.sleep(0.1)
+        wait_for_picture(session, window, expected, f"Alt+Enter to {size}")
+    farewell_after_escape(session)
+
+
 def close_inside_prompt(session):
     """Closing the window from inside the save prompt ends the editor as Escape
     does, and saves nothing."""
@@ -393,8 +428,8 @@ def send_close_request(display, window):
     x11.XCloseDisplay(dpy)
 
 
-CASES = {f.__name__: f for f in (keys_and_picture, close_inside_prompt, held_key_repeats,
-                                  no_display)}
+CASES = {f.__name__: f for f in (keys_and_picture, full_screen_toggle, close_inside_prompt,
+                                  held_key_repeats, no_display)}
 
 
 def main():
