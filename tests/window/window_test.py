@@ -318,6 +318,12 @@ def keys_and_picture(session):
         check(session.window_size(window) == size, f"window not resized to {size}")
         wait_for_picture(session, window, expected, f"resized to {size}")
 
+    # Taken off the screen and put back, with no key between: painted again.
+    session.xdotool("windowunmap", "--sync", window)
+    session.xdotool("windowmap", "--sync", window)
+    wait_for_picture(session, window, expected, "shown again")
+    session.xdotool("windowfocus", "--sync", window)
+
     farewell_after_escape(session)
 
 
