@@ -41,6 +41,10 @@ KEYS = [
     (["ctrl+Left", "ctrl+Right", "ctrl+End"], "ext:0x73 ext:0x74 ext:0x75"),
     (["z", "z", "plus", "plus"], "z z + +"),
     (["h", "ctrl+d", "Tab", "Return"], "h 0x04 Tab Enter"),   # keys without a command
+    # Shifted function keys and the like have codes of their own, without a
+    # command; taken for the plain keys they would open prompts or move.
+    (["shift+F1", "ctrl+F2", "alt+F3", "F11", "F12", "shift+Tab", "Insert", "ctrl+Prior"],
+     "ext:0x54 ext:0x5F ext:0x6A ext:0x85 ext:0x86 ext:0x0F Ins ext:0x84"),
     (["F1", "S", "k", "y", "x", "BackSpace", "Return"], 'F1 "Skyx" Backspace Enter'),
     (["shift+m", "e", "Return"], '"Me" Enter'),
 ]
