@@ -184,6 +184,7 @@ struct SdlHost {
     SDL_Window* window = nullptr;
     SDL_Renderer* renderer = nullptr;
     SDL_Texture* texture = nullptr;
+    std::array<std::uint32_t, VGA_MEMORY_SIZE> picture{};   // display memory through the DAC
     std::deque<HostKey> pending;   // several characters of one text event
     bool swallow_text = false;     // the last key press was delivered whole
     bool shown = false;            // mode 0x13: the window is on the desktop
@@ -301,22 +302,6 @@ void close_window()
     host.shown = false;
 }
 
-// DAC intensities are 6 bits; spread them over 8 so that 63 is full white.
-std::array<Uint32, 256> dac_colours()
-{
-    std::array<Uint32, 256> colours{};
-    const std::uint8_t* dac = vga_dac();
-    for (int i = 0; i < 256; ++i) {
-        Uint32 argb = 0xFF000000u;
-        for (int c = 0; c < 3; ++c) {
-            const Uint32 v = dac[i * 3 + c];
-            argb |= ((v << 2) | (v >> 4)) << (16 - 8 * c);
-        }
-        colours[i] = argb;
-    }
-    return colours;
-}
-
 // Where the picture goes in an output of w x h pixels: as large as fits at 4:3, centred.
 SDL_Rect picture_rect(int w, int h)
 {
@@ -337,18 +322,8 @@ void paint()
 {
     if (!host.shown)
         return;
-    void* texels = nullptr;
-    int pitch = 0;
-    if (SDL_LockTexture(host.texture, nullptr, &texels, &pitch) == 0) {
-        const std::array<Uint32, 256> colours = dac_colours();
-        const std::uint8_t* memory = vga_display_memory();
-        for (int y = 0; y < VGA_HEIGHT; ++y) {
-            auto* row = reinterpret_cast<Uint32*>(static_cast<std::uint8_t*>(texels) + y * pitch);
-            const std::uint8_t* src = memory + y * VGA_WIDTH;
-            std::transform(src, src + VGA_WIDTH, row, [&colours](std::uint8_t p) { return colours[p]; });
-        }
-        SDL_UnlockTexture(host.texture);
-    }
+    vga_picture_argb(host.picture.data());
+    SDL_UpdateTexture(host.texture, nullptr, host.picture.data(), VGA_WIDTH * 4);
     int w = 0;
     int h = 0;
     SDL_GetRendererOutputSize(host.renderer, &w, &h);
