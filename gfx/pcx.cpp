@@ -28,9 +28,10 @@ constexpr int HEADER_ENCODING = 2;
 constexpr int HEADER_BITS_PER_PIXEL = 3;
 constexpr int HEADER_PLANES = 65;
 
+// One thread reads each file: getc_unlocked spares a lock per byte.
 int read_byte(std::FILE* file)
 {
-    const int c = std::fgetc(file);
+    const int c = getc_unlocked(file);
     return c == EOF ? 0xFF : c;
 }
 
@@ -58,8 +59,8 @@ bool open_picture(const char* file_name, std::int16_t picture, PcxPicture& out)
         palette_start = std::ftell(file) - PALETTE_BYTES;
     } else {
         for (int entry = 0;; ++entry) {
-            const int low = std::fgetc(file);
-            const int high = std::fgetc(file);
+            const int low = getc_unlocked(file);
+            const int high = getc_unlocked(file);
             const long length = (low == EOF || high == EOF) ? ARCHIVE_END : low | (high << 8);
             if (length == ARCHIVE_END) {
                 std::fclose(file);
@@ -151,7 +152,7 @@ void decode_to_screen(const PcxPicture& pcx, long left, long top)
     bool end = false;
     // Rows only go down: once below the screen nothing more can show.
     while (!end && cy < SCREEN_HEIGHT) {
-        const int code = std::fgetc(pcx.file);
+        const int code = getc_unlocked(pcx.file);
         if (code == EOF) {
             const long long left_in_picture = (right - cx + 1) + static_cast<long long>(bottom - cy) * pcx.width;
             draw_tail(cx, cy, left, pcx.width, (left_in_picture + MAX_RUN - 1) / MAX_RUN * MAX_RUN);
@@ -175,7 +176,10 @@ void decode_to_block(const PcxPicture& pcx, std::uint8_t* pixels, long long coun
     while (i < count) {
         const Run run = read_run(pcx.file, read_byte(pcx.file));
         const long long n = std::min<long long>(run.count, count - i);
-        std::fill_n(pixels + i, n, run.value);
+        if (n == 1)   // most codes of a detailed picture are single pixels
+            pixels[i] = run.value;
+        else
+            std::fill_n(pixels + i, n, run.value);
         i += n;
     }
 }
