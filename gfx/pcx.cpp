@@ -103,17 +103,44 @@ void read_palette(const PcxPicture& pcx, std::uint8_t* palette)
     std::fseek(pcx.file, pcx.data_start, SEEK_SET);
 }
 
+// The image data, read from the file in chunks into a buffer of its own and
+// handed out a byte at a time: the decoders' loops keep their place in
+// registers instead of in the FILE. get() gives EOF past the end of the file.
+struct ByteSource {
+    std::FILE* file;
+    std::array<std::uint8_t, 4096> buffer;
+    std::size_t next = 0;
+    std::size_t end = 0;
+    bool drained = false;
+
+    int get()
+    {
+        if (next == end) {
+            if (drained)
+                return EOF;
+            end = std::fread(buffer.data(), 1, buffer.size(), file);
+            next = 0;
+            if (end == 0) {
+                drained = true;
+                return EOF;
+            }
+        }
+        return buffer[next++];
+    }
+};
+
 // One code byte and what it stands for: count pixels of value.
 struct Run {
     int count;
     std::uint8_t value;
 };
 
-Run read_run(std::FILE* file, int code)
+Run read_run(ByteSource& source, int code)
 {
     if (code < RUN_CODE)
         return {1, static_cast<std::uint8_t>(code)};
-    return {code - RUN_CODE, static_cast<std::uint8_t>(read_byte(file))};
+    const int value = source.get();
+    return {code - RUN_CODE, static_cast<std::uint8_t>(value == EOF ? 0xFF : value)};
 }
 
 // Only the screen can take a pixel: the clip rectangle never reaches outside it.
@@ -150,15 +177,16 @@ void decode_to_screen(const PcxPicture& pcx, long left, long top)
     long cx = left;
     long cy = top;
     bool end = false;
+    ByteSource source{pcx.file, {}};
     // Rows only go down: once below the screen nothing more can show.
     while (!end && cy < SCREEN_HEIGHT) {
-        const int code = getc_unlocked(pcx.file);
+        const int code = source.get();
         if (code == EOF) {
             const long long left_in_picture = (right - cx + 1) + static_cast<long long>(bottom - cy) * pcx.width;
             draw_tail(cx, cy, left, pcx.width, (left_in_picture + MAX_RUN - 1) / MAX_RUN * MAX_RUN);
             return;
         }
-        const Run run = read_run(pcx.file, code);
+        const Run run = read_run(source, code);
         for (int i = 0; i < run.count; ++i) {
             plot(run.value, cx, cy);
             if (++cx > right) {
@@ -173,8 +201,10 @@ void decode_to_screen(const PcxPicture& pcx, long left, long top)
 void decode_to_block(const PcxPicture& pcx, std::uint8_t* pixels, long long count)
 {
     long long i = 0;
+    ByteSource source{pcx.file, {}};
     while (i < count) {
-        const Run run = read_run(pcx.file, read_byte(pcx.file));
+        const int code = source.get();
+        const Run run = read_run(source, code == EOF ? 0xFF : code);
         const long long n = std::min<long long>(run.count, count - i);
         if (n == 1)   // most codes of a detailed picture are single pixels
             pixels[i] = run.value;
