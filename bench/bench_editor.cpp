@@ -1,26 +1,142 @@
-// One turn of the editor's loop with the real tile sheet and font: frame
-// drawn and flipped, key read, command run. This is what every key press costs.
-#include <benchmark/benchmark.h>
+// One turn of the editor as the window shows it: the screen drawn, the stage
+// cursor, flip, and display memory turned through the DAC into 32-bit pixels.
+// Its floor is what no turn can avoid: one 64,000-byte copy and one lookup of
+// 64,000 pixels in a 256-colour table. Goal: a turn within 1.5 times the floor.
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <cstring>
+#include <vector>
 
-#include <filesystem>
-
+#include "bench/bench_support.h"
 #include "editor/editor.h"
 #include "editor/level.h"
+#include "editor/screen.h"
+#include "gfx/frame_buffer.h"
 #include "platform/host_headless.h"
+#include "platform/vga.h"
 
 namespace {
 
+// A level as a user leaves it: titled, several stages, tiles and letters on
+// the current one, the cursor well inside a scrolled view.
+void start_busy_editor()
+{
+    static const bool ready = [] {
+        const BenchScratch scratch;
+        headless_reset();
+        reset_model();
+        editor_start_up();
+        return true;
+    }();
+    (void)ready;
+    reset_model();
+    level.title = "THE CASTLE IN THE SKY";
+    level.author = "SOMEONE AT SKYVANE";
+    level.stage_count = 12;
+    for (int s = 0; s < MAX_STAGES; ++s) {
+        level.stages[s] = Stage{80, 45, 1};
+        for (int c = 0; c < GRID_COLUMNS; ++c)
+            for (int r = 0; r < GRID_ROWS; ++r)
+                level.grid[s][c][r] = static_cast<TileCode>((s * 7 + c * 3 + r * 11) % 140);
+    }
+    editor_state.current_stage = 5;
+    editor_state.cursor_column = 37;
+    editor_state.scroll_column = 30;
+    editor_state.cursor_row = 3;
+    editor_draw_frame();
+}
+
+void editor_turn_picture(std::vector<std::uint32_t>& picture)
+{
+    draw_screen();
+    draw_stage_cursor();
+    flip();
+    vga_picture_argb(picture.data());
+    benchmark::DoNotOptimize(picture.data());
+    benchmark::ClobberMemory();
+}
+
+// The floor: the copy flip makes and the DAC lookup the window makes.
+struct Floor {
+    std::vector<std::uint8_t> from = std::vector<std::uint8_t>(VGA_MEMORY_SIZE);
+    std::vector<std::uint8_t> to = std::vector<std::uint8_t>(VGA_MEMORY_SIZE);
+    std::array<std::uint32_t, 256> colours{};
+    std::vector<std::uint32_t> picture = std::vector<std::uint32_t>(VGA_MEMORY_SIZE);
+
+    Floor()
+    {
+        std::copy_n(frame_buffer, VGA_MEMORY_SIZE, from.begin());
+        for (int i = 0; i < 256; ++i)
+            colours[i] = 0xFF000000u | static_cast<std::uint32_t>(i * 0x010101);
+    }
+    void operator()()
+    {
+        benchmark::DoNotOptimize(from.data());
+        std::memcpy(to.data(), from.data(), VGA_MEMORY_SIZE);
+        std::transform(to.begin(), to.end(), picture.begin(), [this](std::uint8_t p) { return colours[p]; });
+        benchmark::DoNotOptimize(picture.data());
+        benchmark::ClobberMemory();
+    }
+};
+
+// The picture the turn hands the window must be the one on the display: the
+// benchmark refuses to time a conversion that does not match a plain one.
+bool picture_matches_display(const std::vector<std::uint32_t>& picture)
+{
+    const std::uint8_t* memory = vga_display_memory();
+    const std::uint8_t* dac = vga_dac();
+    for (int i = 0; i < VGA_MEMORY_SIZE; ++i) {
+        const std::uint8_t* rgb = dac + 3 * memory[i];
+        const auto wide = [](std::uint32_t v) { return v * 4 + v / 16; };
+        const std::uint32_t want = 0xFF000000u | wide(rgb[0]) << 16 | wide(rgb[1]) << 8 | wide(rgb[2]);
+        if (picture[i] != want)
+            return false;
+    }
+    return true;
+}
+
 void BM_EditorTurn(benchmark::State& state)
 {
-    const std::filesystem::path home = std::filesystem::current_path();
-    std::filesystem::current_path(SKYVANE_BIN_DIR);   // STD.FNT and TILS.PCX
-    headless_reset();
-    reset_model();
-    editor_start_up();
-    std::filesystem::current_path(home);
+    start_busy_editor();
+    std::vector<std::uint32_t> picture(VGA_MEMORY_SIZE);
+    editor_turn_picture(picture);
+    if (!picture_matches_display(picture)) {
+        state.SkipWithError("the 32-bit picture differs from display memory through the DAC");
+        return;
+    }
+    for (auto _ : state)
+        editor_turn_picture(picture);
+}
+BENCHMARK(BM_EditorTurn)->Unit(benchmark::kMicrosecond);
+
+void BM_EditorTurnFloor(benchmark::State& state)
+{
+    start_busy_editor();
+    Floor floor;
+    for (auto _ : state)
+        floor();
+}
+BENCHMARK(BM_EditorTurnFloor)->Unit(benchmark::kMicrosecond);
+
+// Both in turns: ratio is the turn's time over the floor's (goal: <= 1.5).
+void BM_EditorTurnOverFloor(benchmark::State& state)
+{
+    start_busy_editor();
+    std::vector<std::uint32_t> picture(VGA_MEMORY_SIZE);
+    Floor floor;
+    time_against_floor(state, [&picture] { editor_turn_picture(picture); }, floor);
+}
+BENCHMARK(BM_EditorTurnOverFloor)->Unit(benchmark::kMicrosecond);
+
+// What a key press costs on the headless host: the whole loop turn, key read
+// and command included. Picker and stage cursor both move, so every part of
+// the frame is drawn.
+void BM_EditorKeyTurn(benchmark::State& state)
+{
+    start_busy_editor();
     bool right = true;
     for (auto _ : state) {
-        // Picker and stage cursor both move, so every part of the frame is drawn.
         headless_push_key(right ? 'd' : 'a');
         editor_turn();
         headless_push_extended(right ? 0x4D : 0x4B);
@@ -29,6 +145,6 @@ void BM_EditorTurn(benchmark::State& state)
     }
     state.SetItemsProcessed(2 * state.iterations());
 }
-BENCHMARK(BM_EditorTurn);
+BENCHMARK(BM_EditorKeyTurn)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -1,0 +1,101 @@
+// Saving and loading a full level (20 stages of width 128) as F2 and F3 do,
+// each next to its floor: the same files written with one fwrite apiece, and
+// the project file read with one fread.
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "bench/bench_support.h"
+#include "editor/files/project_file.h"
+#include "editor/level.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+void fill_full_level()
+{
+    reset_model();
+    level.stage_count = MAX_STAGES;
+    level.title = "THE CASTLE IN THE SKY";
+    level.author = "SOMEONE AT SKYVANE";
+    for (int s = 0; s < MAX_STAGES; ++s) {
+        level.stages[s] = Stage{GRID_COLUMNS, static_cast<std::int16_t>(s * 3), static_cast<std::int16_t>(s % 3)};
+        for (int c = 0; c < GRID_COLUMNS; ++c)
+            for (int r = 0; r < GRID_ROWS; ++r)
+                level.grid[s][c][r] = static_cast<TileCode>((s * 7 + c * 3 + r * 11) % 140);
+    }
+}
+
+using FileImage = std::pair<std::string, std::vector<char>>;
+
+// Every file a save left in the current folder, but the editor's assets.
+std::vector<FileImage> saved_files()
+{
+    std::vector<FileImage> files;
+    for (const auto& entry : fs::directory_iterator(fs::current_path())) {
+        const std::string name = entry.path().filename().string();
+        if (name == "STD.FNT" || name == "TILS.PCX" || !entry.is_regular_file())
+            continue;
+        std::ifstream in(entry.path(), std::ios::binary);
+        files.emplace_back("floor-" + name,
+                           std::vector<char>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()));
+    }
+    return files;
+}
+
+void write_whole(const FileImage& file)
+{
+    std::FILE* out = std::fopen(file.first.c_str(), "wb");
+    if (out == nullptr)
+        return;
+    std::fwrite(file.second.data(), 1, file.second.size(), out);
+    std::fclose(out);
+}
+
+void BM_SaveFullLevelOverFloor(benchmark::State& state)
+{
+    const BenchScratch scratch;
+    fill_full_level();
+    if (save_level_as("FULL") != 0) {
+        state.SkipWithError("the full level could not be saved");
+        return;
+    }
+    const std::vector<FileImage> files = saved_files();
+    time_against_floor(
+        state, [] { benchmark::DoNotOptimize(save_level_as("FULL")); },
+        [&files] {
+            for (const FileImage& file : files)
+                write_whole(file);
+        });
+    state.counters["files"] = static_cast<double>(files.size());
+}
+BENCHMARK(BM_SaveFullLevelOverFloor)->Unit(benchmark::kMicrosecond);
+
+void BM_LoadFullLevelOverFloor(benchmark::State& state)
+{
+    const BenchScratch scratch;
+    fill_full_level();
+    if (save_level_as("FULL") != 0 || load_level_from("FULL") != 0) {
+        state.SkipWithError("the full level could not be saved and loaded");
+        return;
+    }
+    std::vector<char> bytes(static_cast<std::size_t>(fs::file_size("FULL.OBJ")));
+    time_against_floor(
+        state, [] { benchmark::DoNotOptimize(load_level_from("FULL")); },
+        [&bytes] {
+            std::FILE* in = std::fopen("FULL.OBJ", "rb");
+            if (in == nullptr)
+                return;
+            benchmark::DoNotOptimize(std::fread(bytes.data(), 1, bytes.size(), in));
+            std::fclose(in);
+        });
+    state.counters["bytes"] = static_cast<double>(bytes.size());
+}
+BENCHMARK(BM_LoadFullLevelOverFloor)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
