@@ -14,6 +14,7 @@ struct HeadlessHost {
     std::deque<HostKey> keys;
     std::vector<HeadlessFrame> frames;
     bool keep_all = false;
+    bool capture = true;
     int presents = 0;
     int mode = 0x03;
     std::uint64_t clock = 0;
@@ -29,6 +30,8 @@ void host_video_mode(int mode) { host.mode = mode; }
 void host_present()
 {
     ++host.presents;
+    if (!host.capture)
+        return;
     if (!host.keep_all)
         host.frames.clear();
     HeadlessFrame& frame = host.frames.emplace_back();
@@ -68,6 +71,7 @@ void headless_push_text(std::string_view text)
 std::size_t headless_keys_left() { return host.keys.size(); }
 
 void headless_keep_all_frames(bool keep_all) { host.keep_all = keep_all; }
+void headless_capture_frames(bool on) { host.capture = on; }
 const std::vector<HeadlessFrame>& headless_frames() { return host.frames; }
 int headless_present_count() { return host.presents; }
 int headless_mode() { return host.mode; }

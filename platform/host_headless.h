@@ -27,6 +27,9 @@ std::size_t headless_keys_left();
 
 // Frames: by default only the last one is kept; keep_all keeps every one.
 void headless_keep_all_frames(bool keep_all);
+// Off: presents are still counted but no frame is copied, as a window host
+// that paints straight from display memory (the benchmarks). On by default.
+void headless_capture_frames(bool on);
 const std::vector<HeadlessFrame>& headless_frames();
 int headless_present_count();
 int headless_mode();
