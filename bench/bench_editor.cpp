@@ -45,6 +45,9 @@ void start_busy_editor()
     editor_state.scroll_column = 30;
     editor_state.cursor_row = 3;
     editor_draw_frame();
+    // The window host paints from display memory when flip presents; the
+    // headless host's copy of every frame is no part of a turn there.
+    headless_capture_frames(false);
 }
 
 void editor_turn_picture(std::vector<std::uint32_t>& picture)
