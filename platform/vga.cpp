@@ -48,7 +48,19 @@ void vga_picture_argb(std::uint32_t* out)
         }
         colours[i] = argb;
     }
-    std::transform(vga.memory.begin(), vga.memory.end(), out, [&colours](std::uint8_t p) { return colours[p]; });
+    // Eight pixels a step: the loop's own count and test cost as much as a lookup.
+    static_assert(VGA_MEMORY_SIZE % 8 == 0);
+    const std::uint8_t* in = vga.memory.data();
+    for (int i = 0; i < VGA_MEMORY_SIZE; i += 8) {
+        out[i + 0] = colours[in[i + 0]];
+        out[i + 1] = colours[in[i + 1]];
+        out[i + 2] = colours[in[i + 2]];
+        out[i + 3] = colours[in[i + 3]];
+        out[i + 4] = colours[in[i + 4]];
+        out[i + 5] = colours[in[i + 5]];
+        out[i + 6] = colours[in[i + 6]];
+        out[i + 7] = colours[in[i + 7]];
+    }
 }
 
 void vga_port_out(std::uint16_t port, std::uint8_t value)
