@@ -138,6 +138,13 @@ void put_block(std::int16_t x, std::int16_t y, const std::uint8_t* block)
     const long width = block_word(block) + 1L;
     const int height = block_word(block + 2) + 1;
     const std::uint8_t* pixels = block + 4;
+    const long first = row_offset(x, y);
+    if (width == 8 && first >= 0 && row_offset(x, y + height - 1) + width <= SCREEN_SIZE) {
+        // A tile wholly in the buffer: rows of a fixed eight bytes, copied inline.
+        for (int r = 0; r < height; ++r)
+            std::memcpy(frame_buffer + first + static_cast<long>(r) * SCREEN_WIDTH, pixels + r * 8, 8);
+        return;
+    }
     for (int r = 0; r < height && width > 0; ++r) {
         const BufferSpan span = buffer_span(row_offset(x, y + r), width);
         if (span.count > 0)
