@@ -77,7 +77,12 @@ struct Floor {
     {
         benchmark::DoNotOptimize(from.data());
         std::memcpy(to.data(), from.data(), VGA_MEMORY_SIZE);
-        std::transform(to.begin(), to.end(), picture.begin(), [this](std::uint8_t p) { return colours[p]; });
+        // Eight pixels a step, as fast a lookup as the turn's own.
+        const std::uint8_t* in = to.data();
+        std::uint32_t* out = picture.data();
+        for (int i = 0; i < VGA_MEMORY_SIZE; i += 8)
+            for (int k = i; k < i + 8; ++k)
+                out[k] = colours[in[k]];
         benchmark::DoNotOptimize(picture.data());
         benchmark::ClobberMemory();
     }
