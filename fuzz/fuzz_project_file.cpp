@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <random>
 #include <vector>
 
 #include "editor/editor.h"
@@ -102,7 +103,59 @@ void check_untouched_parts(const Level& before, const EditorState& state_before)
         fail("the cursors changed");
 }
 
+// The offsets of the bytes that steer the loader, found by walking the file as
+// it would: the stage count, the two terminators, and each stage's width and
+// time-and-task byte, as far as the file reaches.
+std::vector<std::size_t> field_offsets(const std::uint8_t* data, std::size_t size)
+{
+    std::vector<std::size_t> fields;
+    if (size == 0)
+        return fields;
+    fields.push_back(0);
+    std::size_t at = 1;
+    for (int text = 0; text < 2; ++text) {
+        while (at < size && data[at] != 0)
+            ++at;
+        if (at >= size)
+            return fields;
+        fields.push_back(at++);
+    }
+    at += sizeof RESERVED_RECORD;
+    for (int stage = 0; stage < data[0] && at + 1 < size; ++stage) {
+        fields.push_back(at);
+        fields.push_back(at + 1);
+        at += 2 + 8 * static_cast<std::size_t>(data[at]);
+    }
+    return fields;
+}
+
 }  // namespace
+
+extern "C" std::size_t LLVMFuzzerMutate(std::uint8_t* data, std::size_t size, std::size_t max_size);
+
+// Half the time a byte-level mutation; otherwise one field set to a value at
+// or next to a limit of the model, so that off-by-one limits get tried at
+// the right place, sometimes with eight bytes more or less behind it.
+extern "C" std::size_t LLVMFuzzerCustomMutator(std::uint8_t* data, std::size_t size, std::size_t max_size,
+                                               unsigned int seed)
+{
+    std::minstd_rand random(seed);
+    const std::vector<std::size_t> fields = field_offsets(data, size);
+    if (fields.empty() || random() % 2 == 0)
+        return LLVMFuzzerMutate(data, size, max_size);
+    static constexpr std::uint8_t LIMITS[] = {0, 1, 2, 15, 16, 17, 19, 20, 21, 63, 64, 99, 100,
+                                              111, 112, 113, 127, 128, 129, 191, 192, 255};
+    const std::size_t field = fields[random() % fields.size()];
+    data[field] = LIMITS[random() % std::size(LIMITS)];
+    switch (random() % 4) {
+    case 0:
+        return std::min(size + 8, max_size);   // the bytes behind keep what they held
+    case 1:
+        return size >= 8 ? size - 8 : size;
+    default:
+        return size;
+    }
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
