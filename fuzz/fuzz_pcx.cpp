@@ -73,10 +73,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::fwrite(data, 1, size, file);
     std::fclose(file);
 
-    // The first byte picks the clip rectangle, so clipping is fuzzed as well.
-    const int choice = size > 0 ? data[0] : 0;
-    if (choice & 1)
+    // The last byte (a palette byte, which no decoding depends on) picks the
+    // clip: the whole screen, a wide band, or a small window that cuts
+    // through small pictures drawn near the top-left corner.
+    const int choice = size > 0 ? data[size - 1] : 0;
+    if (choice % 3 == 1)
         set_clip(static_cast<std::int16_t>(choice - 128), 3, 200, static_cast<std::int16_t>(choice));
+    else if (choice % 3 == 2)
+        set_clip(static_cast<std::int16_t>(choice % 7), static_cast<std::int16_t>(choice % 5),
+                 static_cast<std::int16_t>(10 + choice % 13), static_cast<std::int16_t>(4 + choice % 9));
     else
         set_clip(0, 0, 319, 199);
 
