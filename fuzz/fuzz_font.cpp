@@ -86,8 +86,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string text(reinterpret_cast<const char*>(data + HEAD + font_bytes), size - HEAD - font_bytes);
     draw_text(fg, bg, "%s", x, y, text.c_str());
     draw_text(fg, bg, "%s%s", x, y, text.c_str(), text.c_str());   // past 255 characters
-    if (!text.empty())
-        check_glyph(static_cast<std::uint8_t>(text[0]), x, y, fg, bg);
+    // The first glyphs again, one by one where the text put them, each
+    // against its pixels set one at a time: a run of cells is likely to
+    // cross an edge of the clip somewhere.
+    const std::size_t checked = std::min<std::size_t>(text.size(), 24);
+    for (std::size_t i = 0; i < checked; ++i)
+        check_glyph(static_cast<std::uint8_t>(text[i]), wrapped(x + static_cast<int>(i) * font[0]), y, fg, bg);
     std::int16_t w = 0, h = 0;
     font_metrics(&w, &h);
     return 0;
