@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <string>
 
 #include <unistd.h>
@@ -65,7 +66,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return true;
     }();
     (void)ready;
-    static const std::string path = "/tmp/skyvane_fuzz_pcx_" + std::to_string(getpid()) + ".pcx";
+    // One scratch file per process, removed when the process ends.
+    static const struct ScratchFile {
+        std::string path = (std::filesystem::temp_directory_path() /
+                            ("skyvane-fuzz-pcx-" + std::to_string(getpid()) + ".pcx"))
+                               .string();
+        ~ScratchFile() { std::remove(path.c_str()); }
+    } scratch;
+    const std::string& path = scratch.path;
 
     std::FILE* file = std::fopen(path.c_str(), "wb");
     if (!file)
