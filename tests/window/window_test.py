@@ -194,6 +194,10 @@ class Session:
             check(time.monotonic() < deadline, "no window titled " + TITLE)
             time.sleep(0.1)
         self.xdotool("windowfocus", "--sync", window)
+        # Keys typed before the editor shows its first frame can reach the window
+        # before it takes the keyboard (a slow start under the sanitizers).
+        memory, dac = self.headless_frame("")
+        wait_for_picture(self, window, expected_rgb(memory, dac), "first frame")
         return window
 
     def keys(self, names):
