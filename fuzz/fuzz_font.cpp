@@ -6,6 +6,7 @@
 #include <cstring>
 #include <string>
 
+#include "fuzz/fuzz_graphics.h"
 #include "gfx/font.h"
 #include "gfx/frame_buffer.h"
 #include "platform/host_headless.h"
@@ -55,12 +56,7 @@ void check_glyph(std::uint8_t ch, std::int16_t x, std::int16_t y, std::uint8_t f
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    static const bool ready = [] {
-        headless_reset();
-        init_graphics();
-        return true;
-    }();
-    (void)ready;
+    fuzz_start_graphics();
 
     // Layout: 8 bytes of clip rectangle, 4 of position, 2 of colours, the font
     // (4,098 bytes, zero-filled when short), then the text.

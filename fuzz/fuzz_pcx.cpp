@@ -10,6 +10,7 @@
 
 #include <unistd.h>
 
+#include "fuzz/fuzz_graphics.h"
 #include "gfx/frame_buffer.h"
 #include "gfx/palette.h"
 #include "gfx/pcx.h"
@@ -60,12 +61,7 @@ void same_as_screen(const std::uint8_t* block, const char* path)
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    static const bool ready = [] {
-        headless_reset();
-        init_graphics();
-        return true;
-    }();
-    (void)ready;
+    fuzz_start_graphics();
     // One scratch file per process, removed when the process ends.
     static const struct ScratchFile {
         std::string path = (std::filesystem::temp_directory_path() /
