@@ -61,13 +61,13 @@ void BM_SaveFullLevelOverFloor(benchmark::State& state)
 {
     const BenchScratch scratch;
     fill_full_level();
-    if (save_level_as("FULL") != 0) {
+    if (!save_level_as(level, "FULL").ok) {
         state.SkipWithError("the full level could not be saved");
         return;
     }
     const std::vector<FileImage> files = saved_files();
     time_against_floor(
-        state, [] { benchmark::DoNotOptimize(save_level_as("FULL")); },
+        state, [] { benchmark::DoNotOptimize(save_level_as(level, "FULL")); },
         [&files] {
             for (const FileImage& file : files)
                 write_whole(file);
@@ -80,13 +80,13 @@ void BM_LoadFullLevelOverFloor(benchmark::State& state)
 {
     const BenchScratch scratch;
     fill_full_level();
-    if (save_level_as("FULL") != 0 || load_level_from("FULL") != 0) {
+    if (!save_level_as(level, "FULL").ok || !load_level_from("FULL", level).ok) {
         state.SkipWithError("the full level could not be saved and loaded");
         return;
     }
     std::vector<char> bytes(static_cast<std::size_t>(fs::file_size("FULL.OBJ")));
     time_against_floor(
-        state, [] { benchmark::DoNotOptimize(load_level_from("FULL")); },
+        state, [] { benchmark::DoNotOptimize(load_level_from("FULL", level)); },
         [&bytes] {
             std::FILE* in = std::fopen("FULL.OBJ", "rb");
             if (in == nullptr)

@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "editor/files/project_file.h"
+#include "editor/file_commands.h"
 #include "editor/level.h"
 #include "editor/screen.h"
 #include "gfx/frame_buffer.h"

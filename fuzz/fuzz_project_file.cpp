@@ -1,7 +1,8 @@
 // Fuzz target: F3 on an arbitrary project file, in a scratch folder. The load
 // either refuses with -1 and changes nothing, or gives a level within the
 // model's bounds that F2 saves back to the very bytes it read (the reserved
-// record and anything behind the last stage aside).
+// record and anything behind the last stage aside). The decoder, run on the
+// bytes directly, agrees with the load, and says where and why it refused.
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
@@ -9,17 +10,20 @@
 #include <fstream>
 #include <iterator>
 #include <random>
+#include <span>
 #include <vector>
 
 #include "editor/editor.h"
-#include "editor/files/project_file.h"
+#include "editor/file_commands.h"
+#include "editor/files/level_format.h"
 #include "editor/level.h"
 #include "fuzz/fuzz_support.h"
 #include "platform/host_headless.h"
 
 namespace {
 
-using Bytes = std::vector<std::uint8_t>;
+// What fits the editor's bottom line beside a few words of its own.
+constexpr std::size_t MAX_REASON_LENGTH = 30;
 
 [[noreturn]] void fail(const char* what)
 {
@@ -167,11 +171,28 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     before = level;
     const EditorState state_before = editor_state;
 
+    // The input lies in a buffer of exactly its size, so that a read past its
+    // end shows under the address sanitizer.
+    const DecodedProject decoded = decode_project(std::span(data, size));
+    if (!decoded.project) {
+        const DecodeError& error = decoded.error;
+        if (error.offset > size)
+            fail("the decoder's fault lies past the end of the bytes");
+        if (error.reason.empty() || error.reason.size() > MAX_REASON_LENGTH)
+            fail("the decoder's reason is empty or too long for a status line");
+        if (error.found.empty() || error.expected.empty())
+            fail("the decoder does not say what it found and expected");
+    } else if (decoded.project->size > size) {
+        fail("the decoder took more bytes than there are");
+    }
+
     fuzz_push_name("IN");
     const int loaded = load_level();
     if (headless_keys_left() != 0)
         fail("the name prompt left keys unread");
 
+    if ((loaded == 0) != decoded.project.has_value())
+        fail("the load and the decoder disagree");
     if (loaded != 0) {
         if (loaded != -1)
             fail("load gave neither 0 nor -1");
@@ -191,6 +212,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const Bytes saved = read_file("OUT.OBJ");
     if (saved.size() > size)
         fail("the saved file is longer than the one loaded");
+    if (saved != encode_project(level))
+        fail("the saved file is not the encoded level");
+    if (saved.size() != decoded.project->size)
+        fail("the saved file is not as long as the part the decoder read");
 
     // The reserved record lies behind the two texts and their terminators.
     if (!level.title || !level.author)

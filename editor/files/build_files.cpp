@@ -2,57 +2,56 @@
 #include "editor/files/build_files.h"
 
 #include <cstdio>
-#include <filesystem>
-#include <string>
-#include <system_error>
-
-#include "editor/files/project_file.h"
-#include "editor/level.h"
 
 namespace {
 
-// A file that could not be written completely is removed, so that an old
-// MKLVL.BAT never builds from half a stage.
-int finish_build_file(std::FILE* file, const char* path) {
-    if (close_checked(file) == 0) return 0;
-    std::error_code error;
-    std::filesystem::remove(path, error);
-    return -1;
+// A failure says which of the save's files it met.
+FileResult write_named(const std::string& path, std::span<const std::uint8_t> bytes) {
+    FileResult result = write_file_safely(path, bytes);
+    if (!result.ok) result.why = path + ": " + result.why;
+    return result;
 }
 
 }  // namespace
 
-int write_build_inputs(const char* name) {
-    std::string path = std::string(name) + ".TMP";
-    std::FILE* file = std::fopen(path.c_str(), "wb");
-    if (!file) return -1;
-    std::fwrite(BUILD_HEADER_PREFIX, 1, sizeof BUILD_HEADER_PREFIX, file);
-    write_level_head(file);
-    if (finish_build_file(file, path.c_str()) != 0) return -1;
-
-    for (int s = 0; s < level.stage_count; ++s) {
-        char extension[16];
-        std::snprintf(extension, sizeof extension, ".0%02d", s);
-        path = std::string(name) + extension;
-        file = std::fopen(path.c_str(), "wb");
-        if (!file) return -1;
-        write_stage_record(file, s);
-        if (finish_build_file(file, path.c_str()) != 0) return -1;
-    }
-    return 0;
+Bytes encode_build_header(const Level& level) {
+    Bytes out(std::begin(BUILD_HEADER_PREFIX), std::end(BUILD_HEADER_PREFIX));
+    write_level_head(out, level);
+    return out;
 }
 
-int write_build_batch(const char* name) {
-    const std::string path = "MKLVL.BAT";
-    std::FILE* file = open_replacement(path);
-    if (!file) return -1;
-    // Binary mode with explicit CR LF: the batch is for DOS whatever system writes it.
-    std::fprintf(file, "KZ.EXE %s.KZ %s.0??\r\n", name, name);
-    std::fprintf(file, "COPY /B %s.TMP+%s.KZ /B %s.BIN\r\n", name, name, name);
-    std::fprintf(file, "VARPACK %s.BIN 86 Skyvane level file\r\n", name);
-    std::fprintf(file, "DEL %s.0??\r\n", name);
-    std::fprintf(file, "DEL %s.TMP\r\n", name);
-    std::fprintf(file, "DEL %s.BIN\r\n", name);
-    std::fprintf(file, "DEL %s.KZ\r\n", name);
-    return commit_replacement(file, path);
+std::string stage_file_name(std::string_view name, int stage) {
+    char extension[8];
+    std::snprintf(extension, sizeof extension, ".0%02d", stage);
+    return std::string(name) + extension;
+}
+
+std::string build_batch_text(std::string_view name_view) {
+    const std::string name(name_view);
+    std::string text;
+    text += "KZ.EXE " + name + ".KZ " + name + ".0??\r\n";
+    text += "COPY /B " + name + ".TMP+" + name + ".KZ /B " + name + ".BIN\r\n";
+    text += "VARPACK " + name + ".BIN 86 Skyvane level file\r\n";
+    text += "DEL " + name + ".0??\r\n";
+    text += "DEL " + name + ".TMP\r\n";
+    text += "DEL " + name + ".BIN\r\n";
+    text += "DEL " + name + ".KZ\r\n";
+    return text;
+}
+
+FileResult write_build_inputs(const Level& level, std::string_view name) {
+    FileResult result = write_named(std::string(name) + BUILD_HEADER_EXTENSION, encode_build_header(level));
+    Bytes record;
+    for (int s = 0; result.ok && s < level.stage_count; ++s) {
+        record.clear();
+        write_stage_record(record, level, s);
+        result = write_named(stage_file_name(name, s), record);
+    }
+    return result;
+}
+
+FileResult write_build_batch(std::string_view name) {
+    const std::string text = build_batch_text(name);
+    return write_named(BUILD_BATCH_PATH,
+                       std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
 }

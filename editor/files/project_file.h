@@ -1,45 +1,33 @@
-// project_file.h -- saving and loading the whole level (F2 and F3).
+// project_file.h -- saving a level under a name, and loading it back.
+//
+// A save writes NAME.OBJ, then the build inputs and MKLVL.BAT (build_files.h);
+// a load reads NAME.OBJ once and decodes it from memory (level_format.h).
+// Neither asks for anything nor touches the editor's cursors: that is for the
+// commands that call them.
 #pragma once
 
-#include <cstdint>
-#include <cstdio>
-#include <string>
 #include <string_view>
 
-// Eleven bytes every level head ends with; written as they are, skipped on load.
-constexpr std::uint8_t RESERVED_RECORD[11] = {0x2D, 0x2D, 0x2D, 0x2D, 0x2D, 0x2D,
-                                              0x2D, 0x2D, 0x00, 0x00, 0x00};
+#include "editor/files/level_format.h"
+#include "editor/files/safe_file.h"
 
-// Room the loader gives the title and the author, terminator included.
-constexpr int TEXT_AREA = 100;
+constexpr const char* PROJECT_EXTENSION = ".OBJ";
 
-// Asks for a name and writes NAME.OBJ, then the build inputs and MKLVL.BAT.
-// 0 on success, -1 when the name is refused or a file cannot be written.
-int save_level();
-
-// Asks for a name and reads NAME.OBJ into the level. 0, or -1 with nothing
-// changed when the file cannot be opened or is not a sound project file.
-int load_level();
-
-// What F2 and F3 do once the name is typed; the tests call them directly.
-int save_level_as(std::string_view name);
-int load_level_from(std::string_view name);
-
-// Names that go into MKLVL.BAT unquoted: letters, digits, '_' and '-' only.
+// Level names are 1 to 8 letters, digits, '_' and '-': what MKLVL.BAT carries
+// unquoted and what a calculator variable's name can hold.
+constexpr int MAX_LEVEL_NAME = 8;
 bool is_safe_level_name(std::string_view name);
 
-// The level's head (stage count, title, author, the reserved record) and one
-// stage's record, as both the project file and the build inputs hold them.
-void write_level_head(std::FILE* file);
-void write_stage_record(std::FILE* file, int stage);
+// Why a name was refused, for a status line.
+constexpr const char* NAME_RULE = "1-8 letters, digits, _ or -";
 
-// Writing a file so that a failure never leaves a partial one behind, shared
-// with the build files: open_replacement() creates "<path>.new" ("wb"),
-// commit_replacement() checks every write and the close, then renames it over
-// path; on any failure the temporary file is removed and -1 returned.
-std::FILE* open_replacement(const std::string& path);
-int commit_replacement(std::FILE* file, const std::string& path);
+// Writes NAME.OBJ, NAME.TMP, NAME.000 upward and MKLVL.BAT, stopping at the
+// first file that fails (its name and the system's error text are the why;
+// see build_files.h for what stays on disk). A refused name writes nothing.
+FileResult save_level_as(const Level& level, std::string_view name);
 
-// Flushes and closes, reporting any write or close error as -1; the file is
-// closed either way.
-int close_checked(std::FILE* file);
+// Reads NAME.OBJ into level as decode_project and apply_project say. On
+// failure level is untouched and why is the refused name's rule, "no such
+// file", "is a folder", the system's error text, or what is wrong with the
+// bytes ("cut short in stage 3", "stage 3 width 200, not 16-128").
+FileResult load_level_from(std::string_view name, Level& level);

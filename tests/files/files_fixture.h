@@ -9,9 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "editor/files/level_format.h"
 #include "editor/level.h"
-
-using Bytes = std::vector<std::uint8_t>;
 
 Bytes read_bytes(const std::filesystem::path& path);
 void write_bytes(const std::filesystem::path& path, const Bytes& bytes);

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <string>
 
+#include "editor/file_commands.h"
 #include "editor/files/project_file.h"
 #include "gfx/font.h"
 #include "gfx/frame_buffer.h"
@@ -77,7 +78,7 @@ TEST_F(PromptTest, TypedNameDecidesWhatIsSaved) {
 
 TEST_F(PromptTest, LoadReadsTheTypedName) {
     level.title = "SAVED";
-    ASSERT_EQ(save_level_as("L1"), 0);
+    ASSERT_TRUE(save_level_as(level, "L1").ok);
     level.title = "CHANGED";
     editor_state.current_stage = 0;
     const Level before = level;

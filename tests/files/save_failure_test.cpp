@@ -11,6 +11,7 @@
 #include <map>
 #include <string>
 
+#include "editor/file_commands.h"
 #include "editor/files/build_files.h"
 #include "editor/files/project_file.h"
 #include "tests/files/files_fixture.h"
@@ -88,7 +89,7 @@ TEST_F(SaveFailureTest, StopsAtTheFirstFileThatCannotBeCreated) {
     set_three_stage_level();
     const Level before = level;
     const EditorState state = editor_state;
-    ASSERT_EQ(save_level_as("L"), 0);
+    ASSERT_TRUE(save_level_as(level, "L").ok);
     const std::map<std::string, Bytes> good = folder_contents();
 
     for (const Case& c : cases) {
@@ -99,7 +100,9 @@ TEST_F(SaveFailureTest, StopsAtTheFirstFileThatCannotBeCreated) {
         level = before;
         editor_state = state;
 
-        EXPECT_EQ(save_level_as("L"), -1);
+        const FileResult result = save_level_named("L");
+        EXPECT_FALSE(result.ok);
+        EXPECT_EQ(result.why, std::string(c.blocked) + ": Is a directory");
         expect_same_model(before, state);
 
         std::map<std::string, Bytes> expected;
@@ -111,7 +114,7 @@ TEST_F(SaveFailureTest, StopsAtTheFirstFileThatCannotBeCreated) {
 }
 
 TEST_F(SaveFailureTest, AProjectFileTooLargeToWriteLeavesTheLastGoodSave) {
-    ASSERT_EQ(save_level_as("L"), 0);   // one empty stage: 144 bytes
+    ASSERT_TRUE(save_level_as(level, "L").ok);   // one empty stage: 144 bytes
     const std::map<std::string, Bytes> last_good = folder_contents();
 
     set_three_stage_level();
@@ -119,7 +122,9 @@ TEST_F(SaveFailureTest, AProjectFileTooLargeToWriteLeavesTheLastGoodSave) {
     const Level before = level;
     const EditorState state = editor_state;
     const int status = run_with_file_size_limit(1000, [&] {
-        EXPECT_EQ(save_level_as("L"), -1);
+        const FileResult result = save_level_named("L");
+        EXPECT_FALSE(result.ok);
+        EXPECT_EQ(result.why, "L.OBJ: File too large");
         expect_same_model(before, state);
     });
     EXPECT_EQ(status, 0);
@@ -135,7 +140,9 @@ TEST_F(SaveFailureTest, ABatchFileTooLargeToWriteLeavesTheOldOne) {
     // 144-byte project file and 130-byte stage file fit; the batch of an
     // eight-letter name is 198 bytes.
     const int status = run_with_file_size_limit(150, [&] {
-        EXPECT_EQ(save_level_as("ABCDEFGH"), -1);
+        const FileResult result = save_level_named("ABCDEFGH");
+        EXPECT_FALSE(result.ok);
+        EXPECT_EQ(result.why, "MKLVL.BAT: File too large");
         expect_same_model(before, state);
     });
     EXPECT_EQ(status, 0);
@@ -149,7 +156,11 @@ TEST_F(SaveFailureTest, AStageFileCutShortIsRemoved) {
     level.stage_count = 2;
     level.stages[0].width = 16;    // 130 bytes
     level.stages[1].width = 128;   // 1,026 bytes
-    const int status = run_with_file_size_limit(500, [] { EXPECT_EQ(write_build_inputs("S"), -1); });
+    const int status = run_with_file_size_limit(500, [] {
+        const FileResult result = write_build_inputs(level, "S");
+        EXPECT_FALSE(result.ok);
+        EXPECT_EQ(result.why, "S.001: File too large");
+    });
     EXPECT_EQ(status, 0);
     const std::vector<std::string> expected = {"S.000", "S.TMP"};
     EXPECT_EQ(folder_listing(), expected);
@@ -157,7 +168,7 @@ TEST_F(SaveFailureTest, AStageFileCutShortIsRemoved) {
 }
 
 TEST_F(SaveFailureTest, AReadOnlyProjectFileIsNotReplaced) {
-    ASSERT_EQ(save_level_as("L"), 0);
+    ASSERT_TRUE(save_level_as(level, "L").ok);
     const std::map<std::string, Bytes> last_good = folder_contents();
     fs::permissions("L.OBJ", fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
     fs::permissions(folder, fs::perms::all);   // the folder itself stays open to writing
@@ -170,7 +181,9 @@ TEST_F(SaveFailureTest, AReadOnlyProjectFileIsNotReplaced) {
             ASSERT_EQ(::setgid(65534), 0);
             ASSERT_EQ(::setuid(65534), 0);
         }
-        EXPECT_EQ(save_level_as("L"), -1);
+        const FileResult result = save_level_named("L");
+        EXPECT_FALSE(result.ok);
+        EXPECT_EQ(result.why, "L.OBJ: Permission denied");
         expect_same_model(before, state);
     });
     EXPECT_EQ(status, 0);

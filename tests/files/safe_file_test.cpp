@@ -1,0 +1,74 @@
+// Writing through a temporary file and a rename, and reading a whole file:
+// what lands on disk, and the words a failure comes with.
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "editor/files/safe_file.h"
+#include "tests/files/files_fixture.h"
+
+namespace fs = std::filesystem;
+
+using SafeFileTest = FilesTest;
+
+TEST_F(SafeFileTest, ReplacesAFileWholeAndLeavesNoTemporaryFile) {
+    const Bytes first = {1, 2, 3, 4, 5};
+    const Bytes second = {9};
+    ASSERT_TRUE(write_file_safely("A.BIN", first).ok);
+    EXPECT_EQ(read_bytes("A.BIN"), first);
+    ASSERT_TRUE(write_file_safely("A.BIN", second).ok);
+    EXPECT_EQ(read_bytes("A.BIN"), second);
+    ASSERT_TRUE(write_file_safely("EMPTY", Bytes{}).ok);
+    EXPECT_EQ(fs::file_size("EMPTY"), 0u);
+    EXPECT_EQ(folder_listing(), (std::vector<std::string>{"A.BIN", "EMPTY"}));
+}
+
+TEST_F(SafeFileTest, AFailedWriteSaysWhyAndLeavesWhatWasThere) {
+    write_bytes("plain", {7});
+    fs::create_directory("FOLDER");
+    struct Case {
+        const char* path;
+        const char* why;
+    };
+    const Case cases[] = {
+        {"FOLDER", "Is a directory"},
+        {"plain/X", "Not a directory"},
+        {"MISSING/X", "No such file or directory"},
+    };
+    for (const Case& c : cases) {
+        const FileResult result = write_file_safely(c.path, Bytes{1, 2});
+        EXPECT_FALSE(result.ok) << c.path;
+        EXPECT_EQ(result.why, c.why) << c.path;
+    }
+    EXPECT_EQ(folder_listing(), (std::vector<std::string>{"FOLDER", "plain"}));
+    EXPECT_TRUE(fs::is_empty("FOLDER"));
+    EXPECT_EQ(read_bytes("plain"), Bytes{7});
+}
+
+TEST_F(SafeFileTest, ReadsAWholeFileOrSaysWhyNot) {
+    const Bytes content = {0, 1, 2, 0xFF, 0x1A};
+    write_bytes("FILE", content);
+    write_bytes("EMPTY", {});
+    fs::create_directory("FOLDER");
+    Bytes bytes = {42, 42};
+
+    ASSERT_TRUE(read_whole_file("FILE", bytes).ok);
+    EXPECT_EQ(bytes, content);
+    ASSERT_TRUE(read_whole_file("EMPTY", bytes).ok);
+    EXPECT_TRUE(bytes.empty());
+
+    struct Case {
+        const char* path;
+        const char* why;
+    };
+    const Case cases[] = {
+        {"MISSING", "no such file"},
+        {"FOLDER", "is a folder"},
+        {"FILE/X", "Not a directory"},
+    };
+    for (const Case& c : cases) {
+        const FileResult result = read_whole_file(c.path, bytes);
+        EXPECT_FALSE(result.ok) << c.path;
+        EXPECT_EQ(result.why, c.why) << c.path;
+    }
+}
