@@ -1,9 +1,11 @@
 // host.h -- what a host provides to the emulated machine.
-// Exactly one host is linked: host_sdl.cpp (a real window) or
-// host_headless.cpp (scripted keys, virtual clock, captured frames).
+// Exactly one host is linked: the SDL host (host_sdl_*.cpp, a real window) or
+// host_headless.cpp (scripted input, virtual clock, captured frames).
 #pragma once
 
 #include <cstdint>
+
+#include "platform/pc_keys.h"
 
 // bios_video() calls this after every mode switch: 0x13 shows the picture
 // (the SDL host opens its window), 0x03 is text mode (the window goes away).
@@ -12,16 +14,35 @@ void host_video_mode(int mode);
 // vga_display_changed() calls this: display memory or the DAC is worth showing.
 void host_present();
 
+// The title of the window the picture is shown in (copied; the headless host
+// records it). Until a program sets one, the window is "Skyvane level editor".
+void host_set_title(const char* title);
+
 // Monotonic microseconds since the host started; drives the retrace bit.
 // The headless clock advances a little at every read, so polling loops end.
 std::uint64_t host_clock_us();
 
-// One key from the keyboard, blocking. ascii is the character code, or 0 for an
-// extended key whose PC scan code is in scan. closed is set when there are no
-// more keys ever: the window was closed, or the script ran out.
-struct HostKey {
-    std::uint8_t ascii;
-    std::uint8_t scan;
-    bool closed;
+// ---- Input ----------------------------------------------------------------
+// The mouse as the host saw it, the pointer already in the pixels of the
+// 320 x 200 picture (x 0..319, y 0..199).
+enum class MouseAction : std::uint8_t { move, press, release, wheel };
+// The button bits are those of a DOS mouse driver's button state.
+enum class MouseButton : std::uint8_t { none = 0, left = 1, right = 2, middle = 4 };
+struct HostMouse {
+    MouseAction action;
+    MouseButton button;   // press and release: which one
+    std::int16_t x;
+    std::int16_t y;
+    std::int16_t wheel;   // wheel: notches turned, negative up as the desktop scrolls
 };
-HostKey host_wait_key();
+
+// One input event, in the order they happened. closed: there is no more input
+// ever (the window was closed, or the script ran out), and every later wait
+// says so again.
+enum class HostInput : std::uint8_t { key, mouse, closed };
+struct HostEvent {
+    HostInput kind;
+    PcKey key;          // kind key
+    HostMouse mouse;    // kind mouse
+};
+HostEvent host_wait_event();

@@ -1,4 +1,4 @@
-// host_headless.cpp -- a machine without a screen: keys come from a queue,
+// host_headless.cpp -- a machine without a screen: input comes from a queue,
 // time is virtual and every presented picture is kept for inspection.
 #include "platform/host_headless.h"
 
@@ -6,13 +6,15 @@
 #include <deque>
 
 #include "platform/keyboard.h"
+#include "platform/mouse.h"
 #include "platform/vga.h"
 
 namespace {
 
 struct HeadlessHost {
-    std::deque<HostKey> keys;
+    std::deque<HostEvent> input;
     std::vector<HeadlessFrame> frames;
+    std::string title;
     bool keep_all = false;
     bool capture = true;
     int presents = 0;
@@ -39,19 +41,21 @@ void host_present()
     std::memcpy(frame.dac.data(), vga_dac(), frame.dac.size());
 }
 
+void host_set_title(const char* title) { host.title = title; }
+
 std::uint64_t host_clock_us()
 {
     host.clock += host.clock_step;
     return host.clock;
 }
 
-HostKey host_wait_key()
+HostEvent host_wait_event()
 {
-    if (host.keys.empty())
-        return {0, 0, true};
-    const HostKey key = host.keys.front();
-    host.keys.pop_front();
-    return key;
+    if (host.input.empty())
+        return {HostInput::closed, NO_KEY, {}};
+    const HostEvent event = host.input.front();
+    host.input.pop_front();
+    return event;
 }
 
 void headless_reset()
@@ -59,16 +63,21 @@ void headless_reset()
     host = HeadlessHost{};
     vga_reset();
     kbd_reset();
+    mouse_reset();
 }
 
-void headless_push_key(std::uint8_t ascii) { host.keys.push_back({ascii, 0, false}); }
-void headless_push_extended(std::uint8_t scan) { host.keys.push_back({0, scan, false}); }
+void headless_push_event(const HostEvent& event) { host.input.push_back(event); }
+void headless_push_key(std::uint8_t ascii) { headless_push_event({HostInput::key, ordinary_key(ascii), {}}); }
+void headless_push_extended(std::uint8_t scan) { headless_push_event({HostInput::key, extended_key(scan), {}}); }
 void headless_push_text(std::string_view text)
 {
     for (const char c : text)
         headless_push_key(static_cast<std::uint8_t>(c));
 }
-std::size_t headless_keys_left() { return host.keys.size(); }
+void headless_push_mouse(const HostMouse& mouse) { headless_push_event({HostInput::mouse, NO_KEY, mouse}); }
+std::size_t headless_keys_left() { return host.input.size(); }
+
+const std::string& headless_title() { return host.title; }
 
 void headless_keep_all_frames(bool keep_all) { host.keep_all = keep_all; }
 void headless_capture_frames(bool on) { host.capture = on; }

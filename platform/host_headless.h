@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -15,15 +16,23 @@ struct HeadlessFrame {
     std::array<std::uint8_t, 768> dac;
 };
 
-// Start over: empty key queue, no frames, clock at 0, mode 0x03, fresh VGA.
+// Start over: empty input queue, no frames, no title, clock at 0, mode 0x03,
+// fresh VGA, keyboard and mouse driver.
 void headless_reset();
 
-// Keys to deliver, in order. An ordinary key is its character code; an
-// extended key is given as its scan code with headless_push_extended().
+// Input to deliver, keys and mouse events in one queue, in order. An ordinary
+// key is its character code; an extended key is given as its scan code with
+// headless_push_extended(). Mouse positions are picture pixels.
 void headless_push_key(std::uint8_t ascii);
 void headless_push_extended(std::uint8_t scan);
 void headless_push_text(std::string_view text);
+void headless_push_mouse(const HostMouse& mouse);
+void headless_push_event(const HostEvent& event);
+// Input events (keys and mouse) not yet delivered.
 std::size_t headless_keys_left();
+
+// The window title last set with host_set_title(); empty until one is set.
+const std::string& headless_title();
 
 // Frames: by default only the last one is kept; keep_all keeps every one.
 void headless_keep_all_frames(bool keep_all);

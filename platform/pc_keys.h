@@ -98,7 +98,37 @@ constexpr PcCode SCAN_ALT_TAB = 0xA5;
 constexpr PcCode SCAN_ALT_KEYPAD_ENTER = 0xA6;
 
 constexpr int FUNCTION_KEYS = 10;                // F1..F10 in each of the four blocks
+constexpr int LAST_FUNCTION_KEY = 12;            // F11 and F12 came later, with codes apart
 
+// ---- Keys as the BIOS hands them over --------------------------------------
+// ascii is the character code, or 0 for an extended key whose scan code is in
+// scan. NO_KEY is a key press the PC gives nothing for.
+struct PcKey {
+    PcCode ascii;
+    PcCode scan;
+    friend constexpr bool operator==(PcKey, PcKey) = default;
+};
+constexpr PcKey NO_KEY{0, 0};
+constexpr PcKey ordinary_key(PcCode ascii) { return {ascii, 0}; }
+constexpr PcKey extended_key(PcCode scan) { return {0, scan}; }
+
+// The scan code of function key number (1..12) alone, with Shift, with Ctrl
+// and with Alt.
+enum class FunctionBlock { plain, shift, ctrl, alt };
+constexpr PcCode function_key_scan(FunctionBlock block, int number)
+{
+    const int block_index = static_cast<int>(block);
+    if (number > FUNCTION_KEYS)   // F11, F12: two codes per block
+        return static_cast<PcCode>(SCAN_F11 + 2 * block_index + (number - FUNCTION_KEYS - 1));
+    constexpr PcCode FIRST[] = {SCAN_F1, SCAN_SHIFT_F1, SCAN_CTRL_F1, SCAN_ALT_F1};
+    return static_cast<PcCode>(FIRST[block_index] + number - 1);
+}
+constexpr PcCode scan_f(int number) { return function_key_scan(FunctionBlock::plain, number); }
+constexpr PcCode scan_shift_f(int number) { return function_key_scan(FunctionBlock::shift, number); }
+constexpr PcCode scan_ctrl_f(int number) { return function_key_scan(FunctionBlock::ctrl, number); }
+constexpr PcCode scan_alt_f(int number) { return function_key_scan(FunctionBlock::alt, number); }
+
+// ---- Chords of a typing key with Ctrl or Alt ------------------------------
 // Alt with a typing key gives that key's own scan code (US positions), for
 // the letters and punctuation; the top row 1..0 - = has codes of its own.
 struct TypingKeyScan {
@@ -117,8 +147,44 @@ constexpr TypingKeyScan TYPING_KEY_SCANS[] = {
     {'n', 0x31}, {'m', 0x32}, {',', 0x33}, {'.', 0x34}, {'/', 0x35},
 };
 // clang-format on
+constexpr PcCode FIRST_TOP_ROW_SCAN = 0x02;      // '1': the top row starts here
 constexpr PcCode LAST_TOP_ROW_SCAN = 0x0D;       // '=': the top row ends here
 
+// What Ctrl with a typing key gives (key as its unshifted character): the
+// control characters, NUL as an extended code for Ctrl+2, and Space itself.
+constexpr PcKey ctrl_chord(char key)
+{
+    if (key >= 'a' && key <= 'z')
+        return ordinary_key(ctrl_key(key));
+    switch (key) {
+    case '[': return ordinary_key(KEY_CTRL_LEFT_BRACKET);
+    case '\\': return ordinary_key(KEY_CTRL_BACKSLASH);
+    case ']': return ordinary_key(KEY_CTRL_RIGHT_BRACKET);
+    case '6': return ordinary_key(KEY_CTRL_6);
+    case '-': return ordinary_key(KEY_CTRL_MINUS);
+    case '2': return extended_key(SCAN_CTRL_2);
+    case ' ': return ordinary_key(KEY_SPACE);
+    default: return NO_KEY;
+    }
+}
+
+// What Alt with a typing key gives: its scan code, the top row's own codes
+// (Alt+1 .. Alt+=), and Space itself.
+constexpr PcKey alt_chord(char key)
+{
+    if (key == ' ')
+        return ordinary_key(KEY_SPACE);
+    for (const TypingKeyScan& typing : TYPING_KEY_SCANS) {
+        if (typing.key != key)
+            continue;
+        if (typing.scan <= LAST_TOP_ROW_SCAN)
+            return extended_key(static_cast<PcCode>(SCAN_ALT_1 + (typing.scan - FIRST_TOP_ROW_SCAN)));
+        return extended_key(typing.scan);
+    }
+    return NO_KEY;
+}
+
+// ---- Names ---------------------------------------------------------------
 // A key code with the kind of key it is, and a name a person reads.
 struct NamedPcKey {
     std::string_view name;   // as in the README and key scripts: "F1", "Ctrl+Left"
@@ -128,7 +194,8 @@ struct NamedPcKey {
 
 // Every named key of the machine: the ordinary keys without a printable
 // character and every extended key above. Printable characters, Ctrl+letter
-// and Alt+typing-key chords are not listed one by one.
+// and Alt+typing-key chords (ctrl_chord, alt_chord) are not listed one by one,
+// except the top row's Alt codes, which belong to no typing key's scan code.
 // clang-format off
 constexpr NamedPcKey NAMED_PC_KEYS[] = {
     {"Backspace", false, KEY_BACKSPACE}, {"Tab", false, KEY_TAB}, {"Ctrl+Enter", false, KEY_LINE_FEED},
@@ -137,31 +204,41 @@ constexpr NamedPcKey NAMED_PC_KEYS[] = {
     {"Alt+Esc", true, SCAN_ALT_ESCAPE}, {"Ctrl+2", true, SCAN_CTRL_2},
     {"Alt+Backspace", true, SCAN_ALT_BACKSPACE}, {"Shift+Tab", true, SCAN_SHIFT_TAB},
     {"Alt+Enter", true, SCAN_ALT_ENTER},
-    {"F1", true, 0x3B}, {"F2", true, 0x3C}, {"F3", true, 0x3D}, {"F4", true, 0x3E}, {"F5", true, 0x3F},
-    {"F6", true, 0x40}, {"F7", true, 0x41}, {"F8", true, 0x42}, {"F9", true, 0x43}, {"F10", true, 0x44},
+    {"F1", true, scan_f(1)}, {"F2", true, scan_f(2)}, {"F3", true, scan_f(3)}, {"F4", true, scan_f(4)},
+    {"F5", true, scan_f(5)}, {"F6", true, scan_f(6)}, {"F7", true, scan_f(7)}, {"F8", true, scan_f(8)},
+    {"F9", true, scan_f(9)}, {"F10", true, scan_f(10)}, {"F11", true, scan_f(11)}, {"F12", true, scan_f(12)},
+    {"Shift+F1", true, scan_shift_f(1)}, {"Shift+F2", true, scan_shift_f(2)},
+    {"Shift+F3", true, scan_shift_f(3)}, {"Shift+F4", true, scan_shift_f(4)},
+    {"Shift+F5", true, scan_shift_f(5)}, {"Shift+F6", true, scan_shift_f(6)},
+    {"Shift+F7", true, scan_shift_f(7)}, {"Shift+F8", true, scan_shift_f(8)},
+    {"Shift+F9", true, scan_shift_f(9)}, {"Shift+F10", true, scan_shift_f(10)},
+    {"Shift+F11", true, scan_shift_f(11)}, {"Shift+F12", true, scan_shift_f(12)},
+    {"Ctrl+F1", true, scan_ctrl_f(1)}, {"Ctrl+F2", true, scan_ctrl_f(2)},
+    {"Ctrl+F3", true, scan_ctrl_f(3)}, {"Ctrl+F4", true, scan_ctrl_f(4)},
+    {"Ctrl+F5", true, scan_ctrl_f(5)}, {"Ctrl+F6", true, scan_ctrl_f(6)},
+    {"Ctrl+F7", true, scan_ctrl_f(7)}, {"Ctrl+F8", true, scan_ctrl_f(8)},
+    {"Ctrl+F9", true, scan_ctrl_f(9)}, {"Ctrl+F10", true, scan_ctrl_f(10)},
+    {"Ctrl+F11", true, scan_ctrl_f(11)}, {"Ctrl+F12", true, scan_ctrl_f(12)},
+    {"Alt+F1", true, scan_alt_f(1)}, {"Alt+F2", true, scan_alt_f(2)},
+    {"Alt+F3", true, scan_alt_f(3)}, {"Alt+F4", true, scan_alt_f(4)},
+    {"Alt+F5", true, scan_alt_f(5)}, {"Alt+F6", true, scan_alt_f(6)},
+    {"Alt+F7", true, scan_alt_f(7)}, {"Alt+F8", true, scan_alt_f(8)},
+    {"Alt+F9", true, scan_alt_f(9)}, {"Alt+F10", true, scan_alt_f(10)},
+    {"Alt+F11", true, scan_alt_f(11)}, {"Alt+F12", true, scan_alt_f(12)},
     {"Home", true, SCAN_HOME}, {"Up", true, SCAN_UP}, {"PgUp", true, SCAN_PAGE_UP},
     {"Left", true, SCAN_LEFT}, {"Right", true, SCAN_RIGHT}, {"End", true, SCAN_END},
     {"Down", true, SCAN_DOWN}, {"PgDn", true, SCAN_PAGE_DOWN}, {"Ins", true, SCAN_INSERT},
     {"Del", true, SCAN_DELETE},
-    {"Shift+F1", true, 0x54}, {"Shift+F2", true, 0x55}, {"Shift+F3", true, 0x56}, {"Shift+F4", true, 0x57},
-    {"Shift+F5", true, 0x58}, {"Shift+F6", true, 0x59}, {"Shift+F7", true, 0x5A}, {"Shift+F8", true, 0x5B},
-    {"Shift+F9", true, 0x5C}, {"Shift+F10", true, 0x5D},
-    {"Ctrl+F1", true, 0x5E}, {"Ctrl+F2", true, 0x5F}, {"Ctrl+F3", true, 0x60}, {"Ctrl+F4", true, 0x61},
-    {"Ctrl+F5", true, 0x62}, {"Ctrl+F6", true, 0x63}, {"Ctrl+F7", true, 0x64}, {"Ctrl+F8", true, 0x65},
-    {"Ctrl+F9", true, 0x66}, {"Ctrl+F10", true, 0x67},
-    {"Alt+F1", true, 0x68}, {"Alt+F2", true, 0x69}, {"Alt+F3", true, 0x6A}, {"Alt+F4", true, 0x6B},
-    {"Alt+F5", true, 0x6C}, {"Alt+F6", true, 0x6D}, {"Alt+F7", true, 0x6E}, {"Alt+F8", true, 0x6F},
-    {"Alt+F9", true, 0x70}, {"Alt+F10", true, 0x71},
     {"Ctrl+Left", true, SCAN_CTRL_LEFT}, {"Ctrl+Right", true, SCAN_CTRL_RIGHT},
     {"Ctrl+End", true, SCAN_CTRL_END}, {"Ctrl+PgDn", true, SCAN_CTRL_PAGE_DOWN},
     {"Ctrl+Home", true, SCAN_CTRL_HOME},
-    {"Alt+1", true, 0x78}, {"Alt+2", true, 0x79}, {"Alt+3", true, 0x7A}, {"Alt+4", true, 0x7B},
-    {"Alt+5", true, 0x7C}, {"Alt+6", true, 0x7D}, {"Alt+7", true, 0x7E}, {"Alt+8", true, 0x7F},
-    {"Alt+9", true, 0x80}, {"Alt+0", true, 0x81}, {"Alt+-", true, 0x82}, {"Alt+=", true, 0x83},
+    {"Alt+1", true, alt_chord('1').scan}, {"Alt+2", true, alt_chord('2').scan},
+    {"Alt+3", true, alt_chord('3').scan}, {"Alt+4", true, alt_chord('4').scan},
+    {"Alt+5", true, alt_chord('5').scan}, {"Alt+6", true, alt_chord('6').scan},
+    {"Alt+7", true, alt_chord('7').scan}, {"Alt+8", true, alt_chord('8').scan},
+    {"Alt+9", true, alt_chord('9').scan}, {"Alt+0", true, alt_chord('0').scan},
+    {"Alt+-", true, alt_chord('-').scan}, {"Alt+=", true, alt_chord('=').scan},
     {"Ctrl+PgUp", true, SCAN_CTRL_PAGE_UP},
-    {"F11", true, SCAN_F11}, {"F12", true, SCAN_F12}, {"Shift+F11", true, SCAN_SHIFT_F11},
-    {"Shift+F12", true, SCAN_SHIFT_F12}, {"Ctrl+F11", true, SCAN_CTRL_F11}, {"Ctrl+F12", true, SCAN_CTRL_F12},
-    {"Alt+F11", true, SCAN_ALT_F11}, {"Alt+F12", true, SCAN_ALT_F12},
     {"Ctrl+Up", true, SCAN_CTRL_UP}, {"Ctrl+Keypad5", true, SCAN_CTRL_KEYPAD_5},
     {"Ctrl+Down", true, SCAN_CTRL_DOWN}, {"Ctrl+Ins", true, SCAN_CTRL_INSERT},
     {"Ctrl+Del", true, SCAN_CTRL_DELETE}, {"Ctrl+Tab", true, SCAN_CTRL_TAB},
@@ -172,3 +249,9 @@ constexpr NamedPcKey NAMED_PC_KEYS[] = {
     {"Alt+KeypadEnter", true, SCAN_ALT_KEYPAD_ENTER},
 };
 // clang-format on
+
+// The key of a named entry.
+constexpr PcKey pc_key(const NamedPcKey& named)
+{
+    return named.extended ? extended_key(named.code) : ordinary_key(named.code);
+}

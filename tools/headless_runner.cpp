@@ -176,7 +176,7 @@ int main(int argc, char** argv)
         }
     }
 
-    std::vector<HostKey> keys;
+    std::vector<HostEvent> keys;
     std::string error;
     if (!parse_key_script(script, keys, error)) {
         std::fprintf(stderr, "editor_headless: %s\n", error.c_str());

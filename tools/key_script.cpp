@@ -1,40 +1,35 @@
-// key_script.cpp -- reading key scripts into host keys.
+// key_script.cpp -- reading key scripts into host input.
 #include "tools/key_script.h"
 
 #include <algorithm>
 #include <cctype>
 #include <charconv>
+#include <cmath>
 #include <cstdint>
+#include <optional>
 
 #include "platform/host_headless.h"
+#include "platform/mouse.h"
 
 namespace {
 
-struct NamedKey {
-    const char* name;
-    HostKey key;
-};
+constexpr std::string_view ESCAPE_ALIAS = "Escape";   // beside the table's "Esc"
+constexpr std::string_view CTRL_PREFIX = "Ctrl+";
+constexpr std::string_view ALT_PREFIX = "Alt+";
+constexpr std::string_view EXTENDED_PREFIX = "ext:";
 
-constexpr HostKey ordinary(std::uint8_t ascii) { return HostKey{ascii, 0, false}; }
-constexpr HostKey extended(std::uint8_t scan) { return HostKey{0, scan, false}; }
-
-constexpr NamedKey NAMED_KEYS[] = {
-    {"esc", ordinary(27)},       {"escape", ordinary(27)},  {"enter", ordinary(13)},
-    {"backspace", ordinary(8)},  {"tab", ordinary(9)},      {"space", ordinary(32)},
-    {"f1", extended(0x3B)},      {"f2", extended(0x3C)},    {"f3", extended(0x3D)},
-    {"f4", extended(0x3E)},      {"f5", extended(0x3F)},    {"f6", extended(0x40)},
-    {"f7", extended(0x41)},      {"f8", extended(0x42)},    {"f9", extended(0x43)},
-    {"f10", extended(0x44)},     {"home", extended(0x47)},  {"up", extended(0x48)},
-    {"pgup", extended(0x49)},    {"left", extended(0x4B)},  {"right", extended(0x4D)},
-    {"end", extended(0x4F)},     {"down", extended(0x50)},  {"pgdn", extended(0x51)},
-    {"ins", extended(0x52)},     {"del", extended(0x53)},
-};
+HostEvent key_event(PcKey key) { return {HostInput::key, key, {}}; }
 
 bool same_name(std::string_view a, std::string_view b)
 {
     return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
         return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
     });
+}
+
+bool starts_with_name(std::string_view text, std::string_view prefix)
+{
+    return text.size() > prefix.size() && same_name(text.substr(0, prefix.size()), prefix);
 }
 
 // "0xNN" with one or two hex digits.
@@ -50,33 +45,179 @@ bool parse_code(std::string_view text, std::uint8_t& code)
     return true;
 }
 
-bool parse_single_key(std::string_view token, HostKey& key)
+// Ctrl or Alt with one typing key: "Ctrl+Z", "Alt+b".
+std::optional<PcKey> chord(std::string_view token)
 {
-    if (token.size() == 1) {
-        key = ordinary(static_cast<std::uint8_t>(token[0]));
-        return true;
+    for (const bool ctrl : {true, false}) {
+        const std::string_view prefix = ctrl ? CTRL_PREFIX : ALT_PREFIX;
+        if (!starts_with_name(token, prefix) || token.size() != prefix.size() + 1)
+            continue;
+        const auto key = static_cast<char>(std::tolower(static_cast<unsigned char>(token.back())));
+        const PcKey code = ctrl ? ctrl_chord(key) : alt_chord(key);
+        if (code != NO_KEY)
+            return code;
     }
-    std::uint8_t code = 0;
-    if (parse_code(token, code)) {
-        key = ordinary(code);
-        return true;
-    }
-    constexpr std::string_view EXT = "ext:";
-    if (token.size() > EXT.size() && same_name(token.substr(0, EXT.size()), EXT) &&
-        parse_code(token.substr(EXT.size()), code)) {
-        key = extended(code);
-        return true;
-    }
-    for (const NamedKey& named : NAMED_KEYS)
-        if (same_name(token, named.name)) {
-            key = named.key;
-            return true;
-        }
-    return false;
+    return std::nullopt;
 }
 
-// A key with an optional "*N" repeat. A lone "*" (or "x*") is the key itself.
-bool parse_key_token(std::string_view token, std::vector<HostKey>& keys)
+std::optional<PcKey> parse_single_key(std::string_view token)
+{
+    if (token.size() == 1)
+        return ordinary_key(static_cast<PcCode>(token[0]));
+    std::uint8_t code = 0;
+    if (parse_code(token, code))
+        return ordinary_key(code);
+    if (starts_with_name(token, EXTENDED_PREFIX) && parse_code(token.substr(EXTENDED_PREFIX.size()), code))
+        return extended_key(code);
+    if (same_name(token, ESCAPE_ALIAS))
+        return ordinary_key(KEY_ESCAPE);
+    for (const NamedPcKey& named : NAMED_PC_KEYS)
+        if (same_name(token, named.name))
+            return pc_key(named);
+    return chord(token);
+}
+
+// ---- Mouse actions -----------------------------------------------------------
+
+enum class Gesture { click, drag, move, wheel };
+
+struct MouseToken {
+    std::string_view name;
+    Gesture gesture;
+    MouseButton button;
+};
+
+constexpr MouseToken MOUSE_TOKENS[] = {
+    {"click", Gesture::click, MouseButton::left},    {"rclick", Gesture::click, MouseButton::right},
+    {"mclick", Gesture::click, MouseButton::middle}, {"drag", Gesture::drag, MouseButton::left},
+    {"rdrag", Gesture::drag, MouseButton::right},    {"mdrag", Gesture::drag, MouseButton::middle},
+    {"move", Gesture::move, MouseButton::none},      {"wheel", Gesture::wheel, MouseButton::none},
+};
+
+// Where the script has put the pointer so far.
+struct Pointer {
+    int x = MOUSE_START_X;
+    int y = MOUSE_START_Y;
+};
+
+HostEvent mouse_event(MouseAction action, MouseButton button, int x, int y)
+{
+    return {HostInput::mouse, NO_KEY,
+            HostMouse{action, button, static_cast<std::int16_t>(x), static_cast<std::int16_t>(y), 0}};
+}
+
+// "12,-3,40" into numbers; false unless all are whole numbers.
+bool parse_numbers(std::string_view text, std::vector<int>& numbers)
+{
+    for (;;) {
+        const auto comma = text.find(',');
+        const std::string_view part = text.substr(0, comma);
+        int value = 0;
+        const auto [end, ec] = std::from_chars(part.data(), part.data() + part.size(), value);
+        if (part.empty() || ec != std::errc{} || end != part.data() + part.size())
+            return false;
+        numbers.push_back(value);
+        if (comma == std::string_view::npos)
+            return true;
+        text.remove_prefix(comma + 1);
+    }
+}
+
+bool on_picture(int x, int y) { return x >= 0 && x <= MOUSE_MAX_X && y >= 0 && y <= MOUSE_MAX_Y; }
+
+// Why the numbers of a mouse token are wrong, or empty when they are right.
+std::string check_mouse_numbers(Gesture gesture, const std::vector<int>& n)
+{
+    const std::string picture = "positions are x 0.." + std::to_string(MOUSE_MAX_X) + ", y 0.." +
+                                std::to_string(MOUSE_MAX_Y);
+    switch (gesture) {
+    case Gesture::click:
+    case Gesture::move:
+        if (n.size() != 2)
+            return "give X,Y";
+        return on_picture(n[0], n[1]) ? "" : picture;
+    case Gesture::drag:
+        if (n.size() != 4 && n.size() != 5)
+            return "give X1,Y1,X2,Y2 or X1,Y1,X2,Y2,STEPS";
+        if (!on_picture(n[0], n[1]) || !on_picture(n[2], n[3]))
+            return picture;
+        if (n.size() == 5 && (n[4] < 1 || n[4] > MAX_DRAG_STEPS))
+            return "steps are 1.." + std::to_string(MAX_DRAG_STEPS);
+        return "";
+    case Gesture::wheel:
+        if (n.size() != 1)
+            return "give N";
+        if (n[0] == 0 || std::abs(n[0]) > MAX_WHEEL_NOTCHES)
+            return "notches are 1.." + std::to_string(MAX_WHEEL_NOTCHES) + " or as many negative";
+        return "";
+    }
+    return "";
+}
+
+// The step'th of steps even points from a to b, rounded to a pixel.
+int between(int a, int b, int step, int steps)
+{
+    return a + static_cast<int>(std::lround(static_cast<double>(b - a) * step / steps));
+}
+
+void add_mouse_events(const MouseToken& token, const std::vector<int>& n, Pointer& pointer,
+                      std::vector<HostEvent>& events)
+{
+    switch (token.gesture) {
+    case Gesture::click:
+        events.push_back(mouse_event(MouseAction::press, token.button, n[0], n[1]));
+        events.push_back(mouse_event(MouseAction::release, token.button, n[0], n[1]));
+        pointer = {n[0], n[1]};
+        return;
+    case Gesture::drag: {
+        const int steps = n.size() == 5 ? n[4] : 1;
+        events.push_back(mouse_event(MouseAction::press, token.button, n[0], n[1]));
+        for (int step = 1; step <= steps; ++step)
+            events.push_back(mouse_event(MouseAction::move, MouseButton::none, between(n[0], n[2], step, steps),
+                                         between(n[1], n[3], step, steps)));
+        events.push_back(mouse_event(MouseAction::release, token.button, n[2], n[3]));
+        pointer = {n[2], n[3]};
+        return;
+    }
+    case Gesture::move:
+        events.push_back(mouse_event(MouseAction::move, MouseButton::none, n[0], n[1]));
+        pointer = {n[0], n[1]};
+        return;
+    case Gesture::wheel:
+        events.push_back(mouse_event(MouseAction::wheel, MouseButton::none, pointer.x, pointer.y));
+        events.back().mouse.wheel = static_cast<std::int16_t>(n[0]);
+        return;
+    }
+}
+
+enum class Parsed { ok, unknown, bad };
+
+// A mouse token ("click:10,20"); bad with the reason in error.
+Parsed parse_mouse_token(std::string_view token, Pointer& pointer, std::vector<HostEvent>& events,
+                         std::string& error)
+{
+    const auto colon = token.find(':');
+    if (colon == std::string_view::npos)
+        return Parsed::unknown;
+    const auto* found = std::find_if(std::begin(MOUSE_TOKENS), std::end(MOUSE_TOKENS),
+                                     [&](const MouseToken& m) { return same_name(token.substr(0, colon), m.name); });
+    if (found == std::end(MOUSE_TOKENS))
+        return Parsed::unknown;
+    std::vector<int> numbers;
+    if (!parse_numbers(token.substr(colon + 1), numbers)) {
+        error = "whole numbers separated by commas";
+        return Parsed::bad;
+    }
+    error = check_mouse_numbers(found->gesture, numbers);
+    if (!error.empty())
+        return Parsed::bad;
+    add_mouse_events(*found, numbers, pointer, events);
+    return Parsed::ok;
+}
+
+// A key or mouse action with an optional "*N" repeat. A lone "*" (or "x*")
+// is the key itself.
+Parsed parse_token(std::string_view token, Pointer& pointer, std::vector<HostEvent>& events, std::string& error)
 {
     std::string_view name = token;
     int repeat = 1;
@@ -84,22 +225,29 @@ bool parse_key_token(std::string_view token, std::vector<HostKey>& keys)
     if (star != std::string_view::npos && star > 0 && star + 1 < token.size()) {
         const auto [end, ec] = std::from_chars(token.data() + star + 1, token.data() + token.size(), repeat);
         if (ec != std::errc{} || end != token.data() + token.size() || repeat < 0)
-            return false;
+            return Parsed::unknown;
         name = token.substr(0, star);
     }
-    HostKey key{};
-    if (!parse_single_key(name, key))
-        return false;
-    keys.insert(keys.end(), static_cast<std::size_t>(repeat), key);
-    return true;
+    std::vector<HostEvent> once;
+    if (const std::optional<PcKey> key = parse_single_key(name)) {
+        once.push_back(key_event(*key));
+    } else {
+        const Parsed mouse = parse_mouse_token(name, pointer, once, error);
+        if (mouse != Parsed::ok)
+            return mouse;
+    }
+    for (int i = 0; i < repeat; ++i)
+        events.insert(events.end(), once.begin(), once.end());
+    return Parsed::ok;
 }
 
 bool is_space(char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; }
 
 }  // namespace
 
-bool parse_key_script(std::string_view script, std::vector<HostKey>& keys, std::string& error)
+bool parse_key_script(std::string_view script, std::vector<HostEvent>& events, std::string& error)
 {
+    Pointer pointer;
     std::size_t at = 0;
     while (at < script.size()) {
         const char c = script[at];
@@ -120,28 +268,26 @@ bool parse_key_script(std::string_view script, std::vector<HostKey>& keys, std::
                     break;
                 if (typed == '\\' && at < script.size())
                     typed = script[at++];
-                keys.push_back(ordinary(static_cast<std::uint8_t>(typed)));
+                events.push_back(key_event(ordinary_key(static_cast<PcCode>(typed))));
             }
         } else {
             const std::size_t start = at;
             while (at < script.size() && !is_space(script[at]))
                 ++at;
             const std::string_view token = script.substr(start, at - start);
-            if (!parse_key_token(token, keys)) {
-                error = "unknown key \"" + std::string(token) + "\"";
-                return false;
+            std::string why;
+            switch (parse_token(token, pointer, events, why)) {
+            case Parsed::ok: break;
+            case Parsed::unknown: error = "unknown key \"" + std::string(token) + "\""; return false;
+            case Parsed::bad: error = "bad mouse action \"" + std::string(token) + "\": " + why; return false;
             }
         }
     }
     return true;
 }
 
-void push_script_keys(const std::vector<HostKey>& keys)
+void push_script_keys(const std::vector<HostEvent>& events)
 {
-    for (const HostKey& key : keys) {
-        if (key.ascii != 0 || key.scan == 0)
-            headless_push_key(key.ascii);
-        else
-            headless_push_extended(key.scan);
-    }
+    for (const HostEvent& event : events)
+        headless_push_event(event);
 }

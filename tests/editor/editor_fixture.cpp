@@ -65,7 +65,7 @@ void EditorTest::TearDown() { std::filesystem::current_path(home); }
 
 void EditorTest::run_keys(std::string_view script)
 {
-    std::vector<HostKey> keys;
+    std::vector<HostEvent> keys;
     std::string error;
     ASSERT_TRUE(parse_key_script(script, keys, error)) << error;
     push_script_keys(keys);

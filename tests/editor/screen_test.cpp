@@ -300,7 +300,7 @@ TEST_F(EditorScreen, PromptTakesPrintableCharactersUpToItsLength)
 {
     for (const PromptCase& c : PROMPT_CASES) {
         SCOPED_TRACE(c.script);
-        std::vector<HostKey> keys;
+        std::vector<HostEvent> keys;
         std::string error;
         ASSERT_TRUE(parse_key_script(c.script, keys, error));
         headless_reset();

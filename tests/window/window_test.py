@@ -5,8 +5,10 @@
 
 Keys go in through xdotool as a person's would; the window's picture is
 compared, at the centre of every shown VGA pixel, with the frame that the
-headless runner shows for the same keys. CASE is one of the functions named
-in CASES below.
+headless runner shows for the same keys. The mouse goes in through xdotool
+too, aimed at picture pixels, and mouse_probe (BIN_DIR) says what the
+machine's mouse driver made of it. CASE is one of the functions named in
+CASES below.
 """
 import ctypes
 import os
@@ -83,6 +85,7 @@ class Session:
     def __init__(self, editor, headless, bin_dir):
         self.editor = editor
         self.headless = headless
+        self.probe = os.path.join(bin_dir, "mouse_probe")
         self.root = tempfile.mkdtemp(prefix="skyvane-window-")
         self.work = os.path.join(self.root, "work")
         os.mkdir(self.work)
@@ -167,6 +170,25 @@ class Session:
                 stdout=out, stderr=subprocess.STDOUT, preexec_fn=die_with_parent)
         self.processes.append(self.editor_process)
 
+    def start_probe(self):
+        """mouse_probe in a window, its lines read as they come."""
+        process = subprocess.Popen(
+            [self.probe], cwd=self.work, env=self.x_env(), stdin=subprocess.DEVNULL,
+            stdout=subprocess.PIPE, stderr=subprocess.STDOUT, preexec_fn=die_with_parent)
+        self.processes.append(process)
+        return Lines(process)
+
+    def find_window(self, title):
+        deadline = time.monotonic() + WAIT_S
+        while True:
+            found = subprocess.run(["xdotool", "search", "--name", f"^{title}$"],
+                                   env=self.x_env(), capture_output=True, text=True,
+                                   stdin=subprocess.DEVNULL)
+            if found.returncode == 0 and found.stdout.split():
+                return found.stdout.split()[0]
+            check(time.monotonic() < deadline, "no window titled " + title)
+            time.sleep(0.1)
+
     def editor_ends(self):
         """The editor's exit status and all it printed."""
         try:
@@ -202,6 +224,19 @@ class Session:
 
     def keys(self, names):
         self.xdotool("key", "--delay", "20", *names)
+
+    def settle(self, window, size):
+        """Waits until the window has this size and stays where it is: the
+        window manager may still move it after a resize."""
+        deadline = time.monotonic() + WAIT_S
+        previous = None
+        while True:
+            geometry = self.xdotool("getwindowgeometry", "--shell", window)
+            if self.window_size(window) == size and geometry == previous:
+                return
+            check(time.monotonic() < deadline, f"window not settled at {size}: {geometry.split()}")
+            previous = geometry
+            time.sleep(0.2)
 
     def window_size(self, window):
         fields = dict(line.split("=", 1) for line in
@@ -290,6 +325,117 @@ def wait_for_picture(session, window, expected, what):
             shot.save(os.path.join(session.root, "mismatch.png"))
             raise Failure(f"{what}: {len(wrong)} differences, first: {wrong[:5]}")
         time.sleep(0.2)
+
+
+class Lines:
+    """The output of a process, a line at a time, with a time limit."""
+
+    def __init__(self, process):
+        self.process = process
+        self.buffer = b""
+        self.skipped = []
+
+    def next(self, what):
+        deadline = time.monotonic() + WAIT_S
+        while b"\n" not in self.buffer:
+            left = deadline - time.monotonic()
+            check(left > 0, f"no line from the program while waiting for {what}"
+                            f" (moves before: {self.skipped[-3:]})")
+            ready, _, _ = select.select([self.process.stdout], [], [], left)
+            if ready:
+                chunk = os.read(self.process.stdout.fileno(), 4096)
+                check(chunk, f"the program ended while waiting for {what}")
+                self.buffer += chunk
+        line, self.buffer = self.buffer.split(b"\n", 1)
+        return line.decode()
+
+    def next_not_move(self, what):
+        """The next line that is no pointer motion (moving there makes some)."""
+        self.skipped = []
+        while True:
+            line = self.next(what)
+            if not line.startswith("move "):
+                return line
+            self.skipped.append(line)
+
+
+def aim(size, pixel):
+    """The window pixel nearest the centre of picture pixel (x, y)."""
+    left, top, w, h = picture_box(*size)
+    return sample_at(left, w, 320, pixel[0]), sample_at(top, h, 200, pixel[1])
+
+
+def mouse_at_size(session, window, lines, size):
+    """Clicks of each button, a drag, the wheel and a click in the bars, at a
+    window of this size."""
+    def move_to(pixel):
+        x, y = aim(size, pixel)
+        session.xdotool("mousemove", "--window", window, "--sync", str(x), str(y))
+
+    where = f"at {size[0]} x {size[1]}"
+    for pixel, button, name in (((0, 0), 1, "left"), ((319, 199), 1, "left"), ((160, 100), 3, "right"),
+                                ((17, 123), 2, "middle"), ((300, 5), 1, "left")):
+        move_to(pixel)
+        session.xdotool("click", str(button))
+        x, y = pixel
+        bit = {"left": 1, "right": 2, "middle": 4}[name]
+        got = [lines.next_not_move(f"a {name} click {where}") for _ in range(2)]
+        check(got == [f"press {name} {x} {y} buttons {bit}", f"release {name} {x} {y} buttons 0"],
+              f"{name} click on {pixel} {where}: {got}")
+
+    # The wheel, where the pointer is: up is negative.
+    move_to((40, 60))
+    session.xdotool("click", "4")
+    session.xdotool("click", "5")
+    got = [lines.next_not_move(f"the wheel {where}") for _ in range(2)]
+    check(got == ["wheel none 40 60 notches -1 buttons 0", "wheel none 40 60 notches 1 buttons 0"],
+          f"the wheel {where}: {got}")
+
+    # A drag: pressed at one pixel, moved with the button down, released at another.
+    move_to((10, 20))
+    session.xdotool("mousedown", "1")
+    check(lines.next_not_move(f"a drag's press {where}") == "press left 10 20 buttons 1",
+          f"a drag's press {where}")
+    move_to((200, 150))
+    session.xdotool("mouseup", "1")
+    moves = []
+    while True:
+        line = lines.next(f"a drag's release {where}")
+        if not line.startswith("move "):
+            break
+        moves.append(line)
+    check(moves and moves[-1] == "move none 200 150 buttons 1", f"a drag's moves {where}: {moves}")
+    check(line == "release left 200 150 buttons 0", f"a drag's release {where}: {line}")
+
+    # A click in a black bar is no click on the picture; the next one is.
+    left, top, w, h = picture_box(*size)
+    bar = (left // 2, size[1] // 2) if left > 0 else (size[0] // 2, top // 2)
+    session.xdotool("mousemove", "--window", window, "--sync", str(bar[0]), str(bar[1]))
+    session.xdotool("click", "1")
+    move_to((5, 6))
+    session.xdotool("click", "1")
+    got = lines.next_not_move(f"a click after one in the bars {where}")
+    check(got == "press left 5 6 buttons 1", f"a click in the bars {where} reached the program: {got}")
+    lines.next_not_move(f"the release {where}")
+
+
+def mouse_lands_on_picture_pixels(session):
+    """The window host's mouse: clicks of each button, a drag and the wheel,
+    aimed at picture pixels, reach the program as those pixels at window sizes
+    other than the default and in full screen; clicks in the bars do not."""
+    session.start_x()
+    session.start_window_manager()
+    lines = session.start_probe()
+    check(lines.next("the probe to start") == "ready", "the probe did not start")
+    window = session.find_window("Skyvane mouse probe")
+    for size in ((700, 400), (500, 700)):
+        session.xdotool("windowsize", "--sync", window, str(size[0]), str(size[1]))
+        session.settle(window, size)
+        mouse_at_size(session, window, lines, size)
+    session.xdotool("windowfocus", "--sync", window)
+    session.keys(["alt+Return"])
+    session.settle(window, (1280, 1024))
+    mouse_at_size(session, window, lines, (1280, 1024))
 
 
 def farewell_after_escape(session):
@@ -443,7 +589,7 @@ def send_close_request(display, window):
 
 
 CASES = {f.__name__: f for f in (keys_and_picture, full_screen_toggle, close_inside_prompt,
-                                  held_key_repeats, no_display)}
+                                  held_key_repeats, no_display, mouse_lands_on_picture_pixels)}
 
 
 def main():
