@@ -125,8 +125,15 @@ void take_mouse_wheel(const SDL_MouseWheelEvent& event)
     int notches = event.direction == SDL_MOUSEWHEEL_FLIPPED ? event.y : -event.y;
     if (notches == 0)
         return;
-    HostMouse wheel = mouse_at(MouseAction::wheel, MouseButton::none,
-                               sdl_picture_point(event.mouseX, event.mouseY));
+#if SDL_VERSION_ATLEAST(2, 26, 0)
+    const int x = event.mouseX;
+    const int y = event.mouseY;
+#else
+    int x = 0;
+    int y = 0;
+    SDL_GetMouseState(&x, &y);
+#endif
+    HostMouse wheel = mouse_at(MouseAction::wheel, MouseButton::none, sdl_picture_point(x, y));
     wheel.wheel = static_cast<std::int16_t>(notches);
     deliver_mouse(wheel);
 }
