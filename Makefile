@@ -1,10 +1,14 @@
-# The two commands of the README: `make run` and `make test`.
+# The two commands of the README: `make run` and `make test`; and `make package`.
 BUILD  ?= build
 JOBS   ?= $(shell nproc)
 # CI sets CI=true: warnings become errors there.
 WERROR ?= $(if $(CI),ON,OFF)
+# The Debian package is built in a tree of its own: installed prefix /usr,
+# Debian's compiler and linker flags, VARPACK linked as Debian links programs,
+# no tests. The package lands in $(BUILD)/.
+PACKAGE_BUILD ?= $(BUILD)-package
 
-.PHONY: all deps build run test bench clean
+.PHONY: all deps build run test package test-package bench clean
 
 all: build
 
@@ -29,6 +33,27 @@ test: build
 	    -DSKYVANE_BENCH=OFF -DSKYVANE_WERROR=$(WERROR)
 	cmake --build $(BUILD)-check -j$(JOBS)
 	cd $(BUILD)-check && ctest --output-on-failure -j$(JOBS)
+	$(MAKE) test-package
+
+# Installs the package on this machine, checks the installed programs and
+# removes the package again; skips when not root.
+test-package: package
+	/usr/bin/python3 tests/package/package_test.py $(BUILD)
+
+# Every hardening option Debian knows, as its own packages may ask for.
+package: export DEB_BUILD_MAINT_OPTIONS = hardening=+all
+package: deps
+	cmake -S . -B $(PACKAGE_BUILD) -DCMAKE_BUILD_TYPE=None -DCMAKE_INSTALL_PREFIX=/usr \
+	    -DSKYVANE_TESTS=OFF -DSKYVANE_BENCH=OFF -DVARPACK_LINK=dynamic -DSKYVANE_WERROR=$(WERROR) \
+	    -DCMAKE_C_FLAGS="$$(dpkg-buildflags --get CPPFLAGS) $$(dpkg-buildflags --get CFLAGS)" \
+	    -DCMAKE_CXX_FLAGS="$$(dpkg-buildflags --get CPPFLAGS) $$(dpkg-buildflags --get CXXFLAGS)" \
+	    -DCMAKE_EXE_LINKER_FLAGS="$$(dpkg-buildflags --get LDFLAGS)"
+	cmake --build $(PACKAGE_BUILD) -j$(JOBS)
+	rm -f $(PACKAGE_BUILD)/skyvane-kit_*.deb
+	cd $(PACKAGE_BUILD) && cpack -G DEB
+	mkdir -p $(BUILD)
+	rm -f $(BUILD)/skyvane-kit_*.deb
+	cp $(PACKAGE_BUILD)/skyvane-kit_*.deb $(BUILD)/
 
 bench: build
 	$(BUILD)/bin/skyvane_bench

@@ -1,3 +1,131 @@
-#include "editor/editor.h"
+// main.cpp -- the editor program: its few options, then the editor itself.
+//
+//   skyvane-editor [--levels-folder]
+//   skyvane-editor --help | --version
+//
+// Without options it works in the current folder as it always has.
+#include <pwd.h>
+#include <unistd.h>
 
-int main() { return editor_main(); }
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <system_error>
+
+#include "editor/editor.h"
+#include "kit_info.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr const char* INSTALLED_NAME = "skyvane-editor";
+// Inside the home folder; the desktop's menu entry starts the editor there.
+constexpr const char* LEVELS_FOLDER = "Skyvane";
+constexpr int STATUS_FAILED = 1;
+constexpr int STATUS_BAD_COMMAND_LINE = 2;
+
+void print_help(const std::string& name)
+{
+    std::printf("Usage: %s [--levels-folder]\n"
+                "       %s --help | --version\n"
+                "\n"
+                "The Skyvane level editor: paints the stages of a level for the TI-86 game\n"
+                "Skyvane in a window and saves the level with the files that build it.\n"
+                "\n"
+                "Options:\n"
+                "  --levels-folder  work in ~/%s, made when missing, instead of the current\n"
+                "                   folder (the desktop's menu entry starts the editor so)\n"
+                "  --help           show this text and end\n"
+                "  --version        show the version and end\n"
+                "\n",
+                name.c_str(), name.c_str(), LEVELS_FOLDER);
+    std::fputs("Keys:\n"
+               "  arrows PgUp PgDn Home End   move the stage cursor\n"
+               "  a d w s                     pick a tile\n"
+               "  Space  l  Del               place the tile; fill the row with it; clear\n"
+               "  A-Z . , ? !                 type a letter tile\n"
+               "  0-7                         stamp a brush\n"
+               "  + -   z u   t               stage width, time limit, task\n"
+               "  F1                          title and author\n"
+               "  F2  F3                      save, load a level (asks for its name)\n"
+               "  F5 F6 F7 F8                 stage: delete, insert, previous, next\n"
+               "  F9 F10                      drop the last stage, add one at the end\n"
+               "  Alt+Enter                   full screen on and off\n"
+               "  Esc                         quit; nothing is asked or saved on the way out\n"
+               "\n",
+               stdout);
+    std::printf("Files:\n"
+                "  Levels are saved in and loaded from the current folder: F2 writes NAME.OBJ,\n"
+                "  the build inputs NAME.TMP and NAME.000 onwards, and MKLVL.BAT.\n"
+                // Recovery copies: once the editor keeps them (--recover), their
+                // folder, $XDG_STATE_HOME/skyvane/, gets its lines here.
+                "  The font STD.FNT and the tile sheet TILS.PCX are read from the first of\n"
+                "  these folders that holds them:\n"
+                "    the current folder (a tile sheet of your own there wins)\n"
+                "    %s\n"
+                "    the folder of the program itself\n",
+                KIT_DATA_DIR);
+}
+
+fs::path home_folder()
+{
+    if (const char* home = std::getenv("HOME"); home != nullptr && *home != '\0')
+        return home;
+    if (const passwd* user = getpwuid(getuid()); user != nullptr && user->pw_dir != nullptr)
+        return user->pw_dir;
+    return {};
+}
+
+// Makes the levels folder the working folder, creating it on first use.
+bool enter_levels_folder(const std::string& name)
+{
+    const fs::path home = home_folder();
+    if (home.empty()) {
+        std::fprintf(stderr, "%s: no home folder to keep the levels folder in\n", name.c_str());
+        return false;
+    }
+    const fs::path folder = home / LEVELS_FOLDER;
+    std::error_code error;
+    fs::create_directories(folder, error);
+    if (!error)
+        fs::current_path(folder, error);
+    if (error) {
+        std::fprintf(stderr, "%s: can't work in the levels folder %s: %s\n", name.c_str(), folder.c_str(),
+                     error.message().c_str());
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    const std::string name = argc > 0 ? fs::path(argv[0]).filename().string() : INSTALLED_NAME;
+    bool levels_folder = false;
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view arg = argv[i];
+        if (arg == "--help") {
+            print_help(name);
+            return 0;
+        }
+        if (arg == "--version") {
+            std::printf("%s %s\n", INSTALLED_NAME, KIT_VERSION);
+            return 0;
+        }
+        if (arg == "--levels-folder") {
+            levels_folder = true;
+            continue;
+        }
+        // The editor opens levels with F3: a file name here would be ignored silently.
+        std::fprintf(stderr, "%s: %s '%s'; see %s --help\n", name.c_str(),
+                     arg.starts_with('-') ? "unknown option" : "unexpected argument", argv[i], name.c_str());
+        return STATUS_BAD_COMMAND_LINE;
+    }
+    if (levels_folder && !enter_levels_folder(name))
+        return STATUS_FAILED;
+    return editor_main();
+}

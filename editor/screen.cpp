@@ -7,6 +7,7 @@
 #include <cstdlib>
 
 #include "editor/editor.h"
+#include "editor/files/data_files.h"
 #include "editor/level.h"
 #include "gfx/font.h"
 #include "gfx/frame_buffer.h"
@@ -41,6 +42,14 @@ std::array<std::uint8_t, FONT_SIZE> font_image;
     text_mode();
     std::fputs(line, stdout);
     std::exit(1);
+}
+
+// The defined line stays alone on the standard output; where the file was
+// looked for goes to the error output.
+[[noreturn]] void fail_to_load(const DataFileSearch& search, const char* line)
+{
+    std::fprintf(stderr, "%s\n", describe_search(search).c_str());
+    fail_start_up(line);
 }
 
 // Cell codes a loaded file may bring that have no tile: a loud checker, so
@@ -111,21 +120,23 @@ void draw_panel(const Stage& stage)
 
 void load_font()
 {
-    std::FILE* file = std::fopen("STD.FNT", "rb");
+    const DataFileSearch font = find_data_file("STD.FNT");
+    std::FILE* file = font.found() ? std::fopen(font.path.c_str(), "rb") : nullptr;
     if (file == nullptr)
-        fail_start_up("Couldn't read STD.FNT!\n");
+        fail_to_load(font, "Couldn't read STD.FNT!\n");
     const std::size_t got = std::fread(font_image.data(), 1, font_image.size(), file);
     std::fclose(file);
     if (got != font_image.size())
-        fail_start_up("Couldn't read STD.FNT!\n");
+        fail_to_load(font, "Couldn't read STD.FNT!\n");
     set_font(font_image.data());
 }
 
 void load_tile_sheet()
 {
     clear_buffer(COLOUR_BACKGROUND);
-    if (load_pcx_to_screen(0, 0, "TILS.PCX", -1) == -1)
-        fail_start_up("Couldn't open .PCX file!\n");
+    const DataFileSearch sheet = find_data_file("TILS.PCX");
+    if (!sheet.found() || load_pcx_to_screen(0, 0, sheet.path.c_str(), -1) == -1)
+        fail_to_load(sheet, "Couldn't open .PCX file!\n");
     draw_text(COLOUR_BACKGROUND, COLOUR_LETTER_TILE, "ABCDEFGHIJ", 0, 88);
     draw_text(COLOUR_BACKGROUND, COLOUR_LETTER_TILE, "KLMNOPQRST", 0, 96);
     draw_text(COLOUR_BACKGROUND, COLOUR_LETTER_TILE, "UVWXYZ.,?!", 0, 104);

@@ -1,11 +1,13 @@
 // headless_runner.cpp -- the editor on the headless host: keys from a script,
 // frames written as PNG pictures and raw dumps. Runs in the current folder,
-// like the editor itself, so it needs STD.FNT and TILS.PCX there.
+// like the editor itself, and finds STD.FNT and TILS.PCX as the editor does.
 //
 //   editor_headless [--keys SCRIPT_TEXT] [--png FILE] [--raw FILE]
 //                   [--every-frame] [--scale N] [SCRIPT_FILE]
+//   editor_headless --help | --version
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -14,6 +16,7 @@
 #include <zlib.h>
 
 #include "editor/editor.h"
+#include "kit_info.h"
 #include "platform/host_headless.h"
 #include "tools/key_script.h"
 
@@ -28,12 +31,50 @@ struct Options {
 
 Options options;
 
+constexpr const char* INSTALLED_NAME = "skyvane-editor-headless";
+// As it was started: editor_headless in the build folder, or its installed name.
+std::string program_name = "editor_headless";
+
+void print_usage(std::FILE* out)
+{
+    const char* name = program_name.c_str();
+    const int indent = static_cast<int>(program_name.size()) + 8;
+    std::fprintf(out,
+                 "usage: %s [--keys SCRIPT_TEXT] [--png FILE] [--raw FILE]\n"
+                 "%*s[--every-frame] [--scale N] [SCRIPT_FILE]\n",
+                 name, indent, "");
+    if (out == stdout)
+        std::fprintf(out, "       %s --help | --version\n", name);
+}
+
 void usage()
 {
-    std::fputs("usage: editor_headless [--keys SCRIPT_TEXT] [--png FILE] [--raw FILE]\n"
-               "                       [--every-frame] [--scale N] [SCRIPT_FILE]\n",
-               stderr);
+    print_usage(stderr);
     std::exit(2);
+}
+
+void print_help()
+{
+    print_usage(stdout);
+    std::fputs("\n"
+               "The Skyvane level editor without a window: keys come from a key script, and\n"
+               "the frames it showed are written as pictures. It works in the current folder\n"
+               "and finds STD.FNT and TILS.PCX as the editor does.\n"
+               "\n"
+               "  SCRIPT_FILE, --keys TEXT  the keys, from a file and/or the command line\n"
+               "  --png FILE                the last frame as an indexed-colour PNG\n"
+               "  --raw FILE                the last frame: 64,000 palette indices, then the\n"
+               "                            768 bytes of the palette (0-63 each)\n"
+               "  --every-frame             every frame instead, numbered: shot-0001.png, ...\n"
+               "  --scale N                 PNG pixels N x N (1-8)\n"
+               "  --help                    show this text and end\n"
+               "  --version                 show the version and end\n"
+               "\n"
+               "When the keys run out the editor ends as when its window is closed: farewell,\n"
+               "status 0. A start-up failure gives status 1, a bad command line or script 2.\n"
+               "Key scripts: tokens such as a, Space, F2, Right*15, \"text\", 0x41, ext:0x73;\n"
+               "# starts a comment.\n",
+               stdout);
 }
 
 void put_u32(std::vector<std::uint8_t>& out, std::uint32_t value)
@@ -151,10 +192,20 @@ std::string read_file(const std::string& path)
 
 int main(int argc, char** argv)
 {
+    if (argc > 0)
+        program_name = std::filesystem::path(argv[0]).filename().string();
     std::string script;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         const bool has_value = i + 1 < argc;
+        if (arg == "--help") {
+            print_help();
+            return 0;
+        }
+        if (arg == "--version") {
+            std::printf("%s %s\n", INSTALLED_NAME, KIT_VERSION);
+            return 0;
+        }
         if (arg == "--keys" && has_value) {
             script += '\n';
             script += argv[++i];

@@ -1,5 +1,6 @@
 // VARPACK -- wraps any file into a TI-85/TI-86 string variable file.
 //   VARPACK infile [type] [description words ...]
+//   VARPACK --help | --version    (alone; a file of that name is ./--help)
 // The level build's batch file runs it as "VARPACK CASTLE.BIN 86 Skyvane level file".
 // The usage text and the "Can't open" and "Can't create" messages end with
 // status 0, as they always have; a file it cannot convert correctly, and any
@@ -16,6 +17,7 @@
 #include <string_view>
 #include <vector>
 
+#include "kit_info.h"
 #include "varpack/string_var_file.h"
 
 namespace {
@@ -26,6 +28,29 @@ constexpr std::size_t READ_CHUNK = 65536;
 void say(const std::string& line) {
     std::fputs(line.c_str(), stdout);
     std::fputc('\n', stdout);
+}
+
+constexpr const char* INSTALLED_NAME = "varpack";
+
+void print_help(const std::string& name) {
+    say("Usage: " + name + " <infile> [type] [<description words>]");
+    say("       " + name + " --help | --version");
+    say("");
+    say("Wraps any file, byte for byte, into a TI-85 or TI-86 string variable file");
+    say("that calculator link software can send to the calculator.");
+    say("");
+    say(" infile       the file to wrap; the output goes beside it, named after it up to");
+    say("              its first point: levels/CASTLE.BIN gives levels/CASTLE.86s, and the");
+    say("              variable CASTLE");
+    say(" type         exactly 86 makes a TI-86 file (.86s); anything else, or nothing,");
+    say("              a TI-85 file (.85s). The second word is always the type.");
+    say(" description  every word from the third on, each followed by a space, is the");
+    say("              file's comment; its first 42 characters are kept");
+    say("");
+    say("It prints \"Converting done\" on success. A missing input and an output that");
+    say("cannot be created are reported with status 0; a name or a size that no");
+    say("calculator string can hold, and a failed write, with status 1.");
+    say("A file named --help or --version is given as ./--help or ./--version.");
 }
 
 std::string quoted(std::string_view name) { return "'" + std::string(name) + "'"; }
@@ -176,6 +201,15 @@ int main(int argc, char** argv) {
         say("Usage: VARPAKR <infile> [type] [<file description>]");
         say("");
         say(" type   85 [Default] or 86");
+        return 0;
+    }
+    if (argc == 2 && std::string_view(argv[1]) == "--help") {
+        const char* slash = std::strrchr(argv[0], '/');
+        print_help(slash != nullptr ? slash + 1 : argv[0]);
+        return 0;
+    }
+    if (argc == 2 && std::string_view(argv[1]) == "--version") {
+        say(std::string(INSTALLED_NAME) + " " + KIT_VERSION);
         return 0;
     }
     const int type = argc > 2 && std::string_view(argv[2]) == "86" ? 86 : 85;

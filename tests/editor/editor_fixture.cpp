@@ -2,10 +2,12 @@
 #include "tests/editor/editor_fixture.h"
 
 #include <atomic>
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <random>
 
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include "editor/editor.h"
@@ -43,6 +45,32 @@ std::vector<std::uint8_t> read_bytes(const std::filesystem::path& file)
 }
 
 const char* headless_runner_path() { return EDITOR_HEADLESS_PATH; }
+
+std::string shell_quoted(const std::string& word)
+{
+    std::string out = "'";
+    for (const char c : word)
+        out += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return out + "'";
+}
+
+ProcessResult run_process(const std::filesystem::path& dir, const std::vector<std::string>& command)
+{
+    std::string line = "cd " + shell_quoted(dir.string()) + " &&";
+    for (const std::string& word : command)
+        line += " " + shell_quoted(word);
+    line += " </dev/null >stdout.txt 2>stderr.txt";
+    const int raw = std::system(line.c_str());
+    const auto text_of = [](const std::filesystem::path& file) {
+        const std::vector<std::uint8_t> bytes = read_bytes(file);
+        return std::string(bytes.begin(), bytes.end());
+    };
+    ProcessResult run{WIFEXITED(raw) ? WEXITSTATUS(raw) : 128 + WTERMSIG(raw), text_of(dir / "stdout.txt"),
+                      text_of(dir / "stderr.txt")};
+    std::filesystem::remove(dir / "stdout.txt");
+    std::filesystem::remove(dir / "stderr.txt");
+    return run;
+}
 
 void EditorTest::SetUp()
 {

@@ -61,3 +61,16 @@ public:
 
 // Path of the headless runner, for tests that run it as a process.
 const char* headless_runner_path();
+
+// A word as the shell reads it back unchanged, in single quotes.
+std::string shell_quoted(const std::string& word);
+
+struct ProcessResult {
+    int status;        // exit status, or 128 + signal number
+    std::string out;   // standard output
+    std::string err;   // standard error
+};
+
+// Runs command (the program, then its arguments) in dir with an empty
+// standard input. Its output passes through two files in dir, removed again.
+ProcessResult run_process(const std::filesystem::path& dir, const std::vector<std::string>& command);

@@ -1,51 +1,31 @@
 // The headless runner as a process: start-up failures, the farewell, and the
 // pictures it writes (read back with Pillow, an outside PNG reader).
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <string>
 
-#include <sys/wait.h>
-
+#include "kit_info.h"
 #include "tests/editor/editor_fixture.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-struct RunnerResult {
-    int status;
-    std::string out;
-    std::string err;
-};
+using RunnerResult = ProcessResult;
+
+RunnerResult run_in(const fs::path& dir, const std::vector<std::string>& args)
+{
+    std::vector<std::string> command{headless_runner_path()};
+    command.insert(command.end(), args.begin(), args.end());
+    return run_process(dir, command);
+}
 
 std::string text_of(const fs::path& file)
 {
     const std::vector<std::uint8_t> bytes = read_bytes(file);
     return {bytes.begin(), bytes.end()};
-}
-
-// A shell word in single quotes.
-std::string quoted(const std::string& word)
-{
-    std::string out = "'";
-    for (const char c : word)
-        out += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return out + "'";
-}
-
-RunnerResult run_in(const fs::path& dir, const std::vector<std::string>& args)
-{
-    std::string command = "cd " + quoted(dir.string()) + " && " + quoted(headless_runner_path());
-    for (const std::string& arg : args)
-        command += " " + quoted(arg);
-    command += " </dev/null >stdout.txt 2>stderr.txt";
-    const int raw = std::system(command.c_str());
-    RunnerResult run{WIFEXITED(raw) ? WEXITSTATUS(raw) : 128 + WTERMSIG(raw), text_of(dir / "stdout.txt"),
-            text_of(dir / "stderr.txt")};
-    fs::remove(dir / "stdout.txt");
-    fs::remove(dir / "stderr.txt");
-    return run;
 }
 
 constexpr const char* FAREWELL_FIRST_LINE = "Thanks for using the Skyvane level editor!\n";
@@ -60,23 +40,50 @@ void expect_farewell(const RunnerResult& run)
     EXPECT_EQ(run.out.find("\n\n"), run.out.size() - 2) << run.out;
 }
 
+// A copy of the runner in a folder of its own, without the files the build
+// puts beside the runner: it finds them only where a test puts them.
+struct LoneRunner {
+    LoneRunner()
+    {
+        fs::copy_file(headless_runner_path(), folder.path / "editor_headless");
+    }
+    ProcessResult run_in(const fs::path& dir, const std::vector<std::string>& args) const
+    {
+        std::vector<std::string> command{(folder.path / "editor_headless").string()};
+        command.insert(command.end(), args.begin(), args.end());
+        return run_process(dir, command);
+    }
+    TempFolder folder;
+};
+
+bool installed_kit_holds(const char* name) { return fs::exists(fs::path(KIT_DATA_DIR) / name); }
+
 TEST(EditorRunner, StartUpFailuresPrintOneLineAndExitWithOne)
 {
     struct Case {
         const char* name;
+        const char* file;      // the data file at fault
         const char* expected;
     };
     const Case cases[] = {
-        {"font missing", "Couldn't read STD.FNT!\n"},
-        {"font short", "Couldn't read STD.FNT!\n"},
-        {"font is a folder", "Couldn't read STD.FNT!\n"},
-        {"tile sheet missing", "Couldn't open .PCX file!\n"},
+        {"font missing", "STD.FNT", "Couldn't read STD.FNT!\n"},
+        {"font short", "STD.FNT", "Couldn't read STD.FNT!\n"},
+        {"font is a folder", "STD.FNT", "Couldn't read STD.FNT!\n"},
+        {"tile sheet missing", "TILS.PCX", "Couldn't open .PCX file!\n"},
+        {"tile sheet is no picture", "TILS.PCX", "Couldn't open .PCX file!\n"},
     };
+    const LoneRunner runner;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        const std::string name = c.name;
+        const bool missing = name.ends_with("missing");
+        if (missing && installed_kit_holds(c.file)) {
+            std::printf("skipped \"%s\": an installed kit holds %s\n", c.name,
+                        (fs::path(KIT_DATA_DIR) / c.file).c_str());
+            continue;
+        }
         TempFolder folder;
         copy_assets(folder.path);
-        const std::string name = c.name;
         if (name == "font missing") {
             fs::remove(folder.path / "STD.FNT");
         } else if (name == "font short") {
@@ -84,14 +91,75 @@ TEST(EditorRunner, StartUpFailuresPrintOneLineAndExitWithOne)
         } else if (name == "font is a folder") {
             fs::remove(folder.path / "STD.FNT");
             fs::create_directory(folder.path / "STD.FNT");
-        } else {
+        } else if (name == "tile sheet missing") {
             fs::remove(folder.path / "TILS.PCX");
+        } else {
+            fs::copy_file(folder.path / "STD.FNT", folder.path / "TILS.PCX", fs::copy_options::overwrite_existing);
         }
-        const RunnerResult run = run_in(folder.path, {"--keys", "Esc", "--png", "shot.png"});
+        const RunnerResult run = runner.run_in(folder.path, {"--keys", "Esc", "--png", "shot.png"});
         EXPECT_EQ(run.status, 1);
         EXPECT_EQ(run.out, c.expected);
         EXPECT_FALSE(fs::exists(folder.path / "shot.png"));
+        // Where it looked, on the error output: all three folders in order,
+        // and which file it used when one was there.
+        const std::string looked = std::string(c.file) + ": looked in the working folder (" +
+                                   folder.path.string() + "), " + KIT_DATA_DIR + " and " +
+                                   runner.folder.path.string() + "; ";
+        EXPECT_EQ(run.err, looked + (missing ? "none of them holds it\n" : std::string("used ") + c.file + "\n"));
     }
+}
+
+TEST(EditorRunner, FindsItsFilesInTheWorkingFolderFirstThenBesideItself)
+{
+    // From an empty folder: the files built beside the runner, the same frame
+    // as with copies of them in the working folder.
+    TempFolder with_copies;
+    copy_assets(with_copies.path);
+    expect_farewell(run_in(with_copies.path, {"--keys", "d Space", "--raw", "frame.raw"}));
+    TempFolder empty;
+    expect_farewell(run_in(empty.path, {"--keys", "d Space", "--raw", "frame.raw"}));
+    EXPECT_EQ(read_bytes(empty.path / "frame.raw"), read_bytes(with_copies.path / "frame.raw"));
+    std::vector<std::string> left;
+    for (const auto& entry : fs::directory_iterator(empty.path))
+        left.push_back(entry.path().filename().string());
+    EXPECT_EQ(left, std::vector<std::string>{"frame.raw"});
+
+    // A tile sheet of the level maker's own in the working folder wins over
+    // the one beside the runner: here the same picture with other colours.
+    TempFolder own;
+    copy_assets(own.path);
+    std::vector<std::uint8_t> sheet = read_bytes(own.path / "TILS.PCX");
+    ASSERT_GT(sheet.size(), 768u);
+    for (std::size_t i = sheet.size() - 768; i < sheet.size(); ++i)
+        sheet[i] = static_cast<std::uint8_t>(255 - sheet[i]);
+    std::ofstream(own.path / "TILS.PCX", std::ios::binary)
+        .write(reinterpret_cast<const char*>(sheet.data()), static_cast<std::streamsize>(sheet.size()));
+    fs::remove(own.path / "STD.FNT");
+    expect_farewell(run_in(own.path, {"--keys", "d Space", "--raw", "frame.raw"}));
+    const std::vector<std::uint8_t> shown = read_bytes(own.path / "frame.raw");
+    const std::vector<std::uint8_t> built = read_bytes(empty.path / "frame.raw");
+    ASSERT_EQ(shown.size(), 64768u);
+    for (std::size_t i = 0; i < 768; ++i)
+        EXPECT_EQ(shown[64000 + i], sheet[sheet.size() - 768 + i] >> 2) << i;
+    EXPECT_TRUE(std::equal(shown.begin(), shown.begin() + 64000, built.begin()));
+}
+
+TEST(EditorRunner, HelpAndVersionNeedNoFilesAndEndWithZero)
+{
+    TempFolder empty;
+    const LoneRunner runner;   // nothing to load anywhere, and none needed
+    const ProcessResult version = runner.run_in(empty.path, {"--version"});
+    EXPECT_EQ(version.status, 0);
+    EXPECT_EQ(version.out, std::string("skyvane-editor-headless ") + KIT_VERSION + "\n");
+    EXPECT_EQ(version.err, "");
+
+    const ProcessResult help = runner.run_in(empty.path, {"--keys", "Right", "--help"});
+    EXPECT_EQ(help.status, 0);
+    EXPECT_EQ(help.err, "");
+    EXPECT_EQ(help.out.rfind("usage: editor_headless [--keys SCRIPT_TEXT]", 0), 0u) << help.out;
+    for (const char* option : {"--keys", "--png", "--raw", "--every-frame", "--scale", "--help", "--version"})
+        EXPECT_NE(help.out.find(option), std::string::npos) << option;
+    EXPECT_TRUE(fs::is_empty(empty.path));
 }
 
 TEST(EditorRunner, EscapeAndRunningOutOfKeysBothSayFarewell)
@@ -147,7 +215,7 @@ TEST(EditorRunner, PngAndRawHoldTheSameLastFrame)
     for (const char* scale : {"1", "2"}) {
         SCOPED_TRACE(scale);
         run_in(folder.path, {"--keys", "s d Right*3 Space Down", "--png", "last.png", "--scale", scale});
-        const std::string command = "cd " + quoted(folder.path.string()) +
+        const std::string command = "cd " + shell_quoted(folder.path.string()) +
                                     " && /usr/bin/python3 read.py last.png px.bin pal.bin > size.txt";
         ASSERT_EQ(std::system(command.c_str()), 0);
         const int n = std::atoi(scale);

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "kit_info.h"
 #include "tests/varpack/varpack_process.h"
 #include "varpack/string_var_file.h"
 
@@ -44,6 +45,39 @@ TEST_F(VarpackProgram, WithoutParametersShowsUsage) {
     EXPECT_EQ(run.output.substr(banner_end),
               "\n\nUsage: VARPAKR <infile> [type] [<file description>]\n\n type   85 [Default] or 86\n");
     EXPECT_TRUE(listing(dir).empty());
+}
+
+TEST_F(VarpackProgram, HelpAndVersionAloneAfterTheBanner) {
+    // A file named like the option is there and stays untouched.
+    lay_out(dir, {}, {{"--help", 10}, {"--version", 10}});
+    const std::vector<std::string> before = listing(dir);
+
+    const RunResult version = run_varpack(dir, {"--version"});
+    EXPECT_EQ(version.status, 0);
+    ASSERT_EQ(version.output.rfind(BANNER_START, 0), 0u) << version.output;
+    const std::size_t banner_end = version.output.find('\n', BANNER_START.size());
+    EXPECT_EQ(version.output.substr(banner_end), std::string("\n\nvarpack ") + KIT_VERSION + "\n");
+
+    const RunResult help = run_varpack(dir, {"--help"});
+    EXPECT_EQ(help.status, 0);
+    ASSERT_EQ(help.output.rfind(BANNER_START, 0), 0u) << help.output;
+    EXPECT_EQ(help.output.substr(help.output.find('\n', BANNER_START.size())).rfind(
+                  "\n\nUsage: VARPACK <infile> [type] [<description words>]\n       VARPACK --help | --version\n", 0),
+              0u)
+        << help.output;
+    for (const char* wanted : {"86", "85", "Converting done", "./--help"})
+        EXPECT_NE(help.output.find(wanted), std::string::npos) << wanted;
+    EXPECT_EQ(listing(dir), before);
+
+    // Not alone, they are input names as they always were.
+    empty_folder();
+    for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
+             {"--help", "86"}, {"--version", "85", "words"}}) {
+        const RunResult run = run_varpack(dir, args);
+        EXPECT_EQ(run.status, 0);
+        EXPECT_EQ(last_line(run.output), "Can't open '" + args[0] + "'!") << run.output;
+        EXPECT_TRUE(listing(dir).empty());
+    }
 }
 
 struct Conversion {
@@ -90,6 +124,11 @@ TEST_F(VarpackProgram, ConvertsEveryCommandLine) {
          "ABCDEFGH.BIN"},
         {"empty input", {{"EMPTY.BIN", 0}}, "", {"EMPTY.BIN", "86"}, "EMPTY.86s", 86, "", "EMPTY", "EMPTY.BIN"},
         {"largest input", {{"BIG.BIN", 65522}}, "", {"BIG.BIN", "86"}, "BIG.86s", 86, "", "BIG", "BIG.BIN"},
+        // --help and --version are options only alone; a file of that name is ./--help.
+        {"a file named --help", {{"--help", 10}}, "", {"./--help"}, "--help.85s", 85, "", "--help", "--help"},
+        {"--help and a type", {{"--help", 10}}, "", {"--help", "86"}, "--help.86s", 86, "", "--help", "--help"},
+        {"--help and words", {{"--help", 10}}, "", {"--help", "85", "--version"}, "--help.85s", 85, "--version ",
+         "--help", "--help"},
         // The output is the input itself: it must still get the whole input.
         {"replaces its own input", {{"DATA.85s", 300}}, "", {"DATA.85s"}, "DATA.85s", 85, "", "DATA", "DATA.85s"},
     };
