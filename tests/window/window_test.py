@@ -86,12 +86,15 @@ class Session:
         self.editor = editor
         self.headless = headless
         self.probe = os.path.join(bin_dir, "mouse_probe")
+        self.bin_dir = bin_dir
         self.root = tempfile.mkdtemp(prefix="skyvane-window-")
         self.work = os.path.join(self.root, "work")
         os.mkdir(self.work)
         for name in ("STD.FNT", "TILS.PCX"):
             shutil.copy(os.path.join(bin_dir, name), self.work)
         self.processes = []
+        self.editor_args = []
+        self.editor_env_extra = {}
         self.display = None
         self.editor_process = None
         self.editor_out = os.path.join(self.root, "editor.out")
@@ -153,6 +156,7 @@ class Session:
     def x_env(self):
         env = editor_env()
         env["DISPLAY"] = self.display
+        env.update(self.editor_env_extra)
         return env
 
     def xdotool(self, *args):
@@ -166,7 +170,7 @@ class Session:
     def start_editor(self, env):
         with open(self.editor_out, "wb") as out:
             self.editor_process = subprocess.Popen(
-                [self.editor], cwd=self.work, env=env, stdin=subprocess.DEVNULL,
+                [self.editor, *self.editor_args], cwd=self.work, env=env, stdin=subprocess.DEVNULL,
                 stdout=out, stderr=subprocess.STDOUT, preexec_fn=die_with_parent)
         self.processes.append(self.editor_process)
 
@@ -257,7 +261,7 @@ class Session:
         """Display memory and DAC of the runner's last frame for the script."""
         folder = tempfile.mkdtemp(dir=self.root)
         for name in ("STD.FNT", "TILS.PCX"):
-            shutil.copy(os.path.join(self.work, name), folder)
+            shutil.copy(os.path.join(self.bin_dir, name), folder)
         raw = os.path.join(folder, "frame.raw")
         result = subprocess.run([self.headless, "--keys", script, "--raw", raw], cwd=folder,
                                 capture_output=True, text=True, timeout=WAIT_S,
@@ -543,6 +547,27 @@ def held_key_repeats(session):
     farewell_after_escape(session)
 
 
+def levels_folder(session):
+    """--levels-folder, as the menu entry starts the editor: the window opens
+    with its tiles and font from beside the program, and a save lands in
+    ~/Skyvane, made on the way, not in the folder it was started from."""
+    home = os.path.join(session.root, "home")
+    os.mkdir(home)
+    for name in ("STD.FNT", "TILS.PCX"):
+        os.remove(os.path.join(session.work, name))
+    session.editor_args = ["--levels-folder"]
+    session.editor_env_extra = {"HOME": home}
+    window = session.open_window()
+    session.keys(["d", "space", "F2", "L", "V", "Return"])
+    memory, dac = session.headless_frame('d Space F2 "LV" Enter')
+    wait_for_picture(session, window, expected_rgb(memory, dac), "after the save")
+    farewell_after_escape(session)
+    levels = os.path.join(home, "Skyvane")
+    check(os.path.isfile(os.path.join(levels, "LV.OBJ")),
+          f"no LV.OBJ in {levels}: {sorted(os.listdir(home))}")
+    check(os.listdir(session.work) == [], f"the start folder got files: {os.listdir(session.work)}")
+
+
 def no_display(session):
     """Without a display: one line saying so, status 1, and no waiting."""
     session.start_editor(editor_env())
@@ -589,7 +614,8 @@ def send_close_request(display, window):
 
 
 CASES = {f.__name__: f for f in (keys_and_picture, full_screen_toggle, close_inside_prompt,
-                                  held_key_repeats, no_display, mouse_lands_on_picture_pixels)}
+                                  held_key_repeats, levels_folder, no_display,
+                                  mouse_lands_on_picture_pixels)}
 
 
 def main():
