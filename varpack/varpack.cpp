@@ -39,9 +39,9 @@ void print_help(const std::string& name) {
     say("Wraps any file, byte for byte, into a TI-85 or TI-86 string variable file");
     say("that calculator link software can send to the calculator.");
     say("");
-    say(" infile       the file to wrap; the output goes beside it, named after it up to");
-    say("              its first point: levels/CASTLE.BIN gives levels/CASTLE.86s, and the");
-    say("              variable CASTLE");
+    say(" infile       the file to wrap; the output goes beside it, named after it up");
+    say("              to its first point: levels/CASTLE.BIN gives levels/CASTLE.86s");
+    say("              holding the variable CASTLE");
     say(" type         exactly 86 makes a TI-86 file (.86s); anything else, or nothing,");
     say("              a TI-85 file (.85s). The second word is always the type.");
     say(" description  every word from the third on, each followed by a space, is the");

@@ -67,6 +67,8 @@ TEST_F(VarpackProgram, HelpAndVersionAloneAfterTheBanner) {
         << help.output;
     for (const char* wanted : {"86", "85", "Converting done", "./--help"})
         EXPECT_NE(help.output.find(wanted), std::string::npos) << wanted;
+    for (std::size_t start = 0, end; (end = help.output.find('\n', start)) != std::string::npos; start = end + 1)
+        EXPECT_LT(end - start, 80u) << help.output.substr(start, end - start);
     EXPECT_EQ(listing(dir), before);
 
     // Not alone, they are input names as they always were.
