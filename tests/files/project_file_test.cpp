@@ -362,7 +362,9 @@ TEST_F(ProjectFileTest, LoadHoldsNamesToTheRuleOfSaving) {
         const FileResult result = load_level_from(c.name, level);
         EXPECT_EQ(result.ok, c.safe);
         EXPECT_EQ(level.title, c.safe ? "" : "UNCHANGED");
-        if (!c.safe) EXPECT_EQ(result.why, NAME_RULE);
+        if (!c.safe) {
+            EXPECT_EQ(result.why, NAME_RULE);
+        }
         EXPECT_EQ(save_level_as(level, c.name).ok, c.safe);
     }
 }
