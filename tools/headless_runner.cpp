@@ -13,12 +13,12 @@
 #include <string>
 #include <vector>
 
-#include <zlib.h>
-
 #include "editor/editor.h"
+#include "gfx/frame_buffer.h"
 #include "kit_info.h"
 #include "platform/host_headless.h"
 #include "tools/key_script.h"
+#include "tools/png_writer.h"
 
 namespace {
 
@@ -77,58 +77,12 @@ void print_help()
                stdout);
 }
 
-void put_u32(std::vector<std::uint8_t>& out, std::uint32_t value)
-{
-    for (int shift = 24; shift >= 0; shift -= 8)
-        out.push_back(static_cast<std::uint8_t>(value >> shift));
-}
-
-void put_chunk(std::vector<std::uint8_t>& out, const char* type, const std::vector<std::uint8_t>& data)
-{
-    put_u32(out, static_cast<std::uint32_t>(data.size()));
-    const std::size_t type_at = out.size();
-    out.insert(out.end(), type, type + 4);
-    out.insert(out.end(), data.begin(), data.end());
-    const uLong crc = crc32(0L, out.data() + type_at, static_cast<uInt>(out.size() - type_at));
-    put_u32(out, static_cast<std::uint32_t>(crc));
-}
-
 // An indexed-colour PNG of the frame, each pixel scale x scale, the DAC's
 // 6-bit intensities widened to 8 bits.
-bool write_png(const std::string& path, const HeadlessFrame& frame)
+bool write_png(const std::string& path, const HeadlessFrame& frame, std::string& error)
 {
-    const int scale = options.scale;
-    const int width = 320 * scale;
-    const int height = 200 * scale;
-    std::vector<std::uint8_t> rows;
-    rows.reserve(static_cast<std::size_t>(height) * (width + 1));
-    for (int y = 0; y < height; ++y) {
-        rows.push_back(0);   // filter: none
-        for (int x = 0; x < width; ++x)
-            rows.push_back(frame.pixels[(y / scale) * 320 + x / scale]);
-    }
-    uLongf packed_size = compressBound(static_cast<uLong>(rows.size()));
-    std::vector<std::uint8_t> packed(packed_size);
-    if (compress2(packed.data(), &packed_size, rows.data(), static_cast<uLong>(rows.size()), 9) != Z_OK)
-        return false;
-    packed.resize(packed_size);
-
-    std::vector<std::uint8_t> header;
-    put_u32(header, static_cast<std::uint32_t>(width));
-    put_u32(header, static_cast<std::uint32_t>(height));
-    header.insert(header.end(), {8, 3, 0, 0, 0});   // 8-bit indices, palette, no interlace
-    std::vector<std::uint8_t> palette;
-    for (const std::uint8_t level : frame.dac)
-        palette.push_back(static_cast<std::uint8_t>(((level & 63) << 2) | ((level & 63) >> 4)));
-
-    std::vector<std::uint8_t> png = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-    put_chunk(png, "IHDR", header);
-    put_chunk(png, "PLTE", palette);
-    put_chunk(png, "IDAT", packed);
-    put_chunk(png, "IEND", {});
-    std::ofstream file(path, std::ios::binary);
-    file.write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
-    return static_cast<bool>(file);
+    const PngPalette palette = widen_dac_palette(frame.dac.data());
+    return write_indexed_png(path, {frame.pixels.data(), SCREEN_WIDTH, SCREEN_HEIGHT, palette}, options.scale, error);
 }
 
 // The 64,000 palette indices of display memory, then the 768 DAC bytes.
@@ -154,8 +108,9 @@ std::string numbered(const std::string& path, std::size_t number)
 
 void write_frame(const HeadlessFrame& frame, const std::string& png_path, const std::string& raw_path)
 {
-    if (!png_path.empty() && !write_png(png_path, frame))
-        std::fprintf(stderr, "editor_headless: cannot write %s\n", png_path.c_str());
+    std::string error;
+    if (!png_path.empty() && !write_png(png_path, frame, error))
+        std::fprintf(stderr, "editor_headless: cannot write %s: %s\n", png_path.c_str(), error.c_str());
     if (!raw_path.empty() && !write_raw(raw_path, frame))
         std::fprintf(stderr, "editor_headless: cannot write %s\n", raw_path.c_str());
 }

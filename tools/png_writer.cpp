@@ -1,0 +1,71 @@
+// png_writer.cpp -- libpng's simplified writer with a colour map.
+#include "tools/png_writer.h"
+
+#include <png.h>
+
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+namespace {
+
+constexpr int SIX_BIT_MASK = 63;
+constexpr int WIDEN_SHIFT = 2;          // 6 bits up to 8
+constexpr int REPEATED_TOP_SHIFT = 4;   // the top 2 of the 6 bits fill the 2 new low bits
+
+// Each row scale times, each pixel scale times across.
+std::vector<std::uint8_t> scaled_rows(const IndexedPicture& picture, int scale)
+{
+    const std::size_t width = static_cast<std::size_t>(picture.width) * scale;
+    std::vector<std::uint8_t> rows(width * picture.height * scale);
+    std::uint8_t* out = rows.data();
+    for (int y = 0; y < picture.height; ++y) {
+        const std::uint8_t* in = picture.pixels + static_cast<std::size_t>(y) * picture.width;
+        std::uint8_t* const first = out;
+        for (int x = 0; x < picture.width; ++x, out += scale)
+            std::memset(out, in[x], static_cast<std::size_t>(scale));
+        for (int copy = 1; copy < scale; ++copy, out += width)
+            std::memcpy(out, first, width);
+    }
+    return rows;
+}
+
+}  // namespace
+
+PngPalette widen_dac_palette(const std::uint8_t* six_bit_levels)
+{
+    PngPalette palette;
+    for (std::size_t i = 0; i < palette.size(); ++i) {
+        const int level = six_bit_levels[i] & SIX_BIT_MASK;
+        palette[i] = static_cast<std::uint8_t>((level << WIDEN_SHIFT) | (level >> REPEATED_TOP_SHIFT));
+    }
+    return palette;
+}
+
+bool write_indexed_png(const std::string& path, const IndexedPicture& picture, int scale, std::string& error)
+{
+    if (scale < MIN_PNG_SCALE || scale > MAX_PNG_SCALE) {
+        error = "the scale " + std::to_string(scale) + " is outside " + std::to_string(MIN_PNG_SCALE) + ".." +
+                std::to_string(MAX_PNG_SCALE);
+        return false;
+    }
+    if (picture.width < 1 || picture.height < 1) {
+        error = "the picture is empty";
+        return false;
+    }
+    const std::vector<std::uint8_t> rows = scaled_rows(picture, scale);
+    png_image image;
+    std::memset(&image, 0, sizeof image);
+    image.version = PNG_IMAGE_VERSION;
+    image.width = static_cast<png_uint_32>(picture.width * scale);
+    image.height = static_cast<png_uint_32>(picture.height * scale);
+    image.format = PNG_FORMAT_RGB_COLORMAP;
+    image.colormap_entries = PNG_PALETTE_ENTRIES;
+    // All 256 entries make an 8-bit index; libpng removes a file it could not finish.
+    if (png_image_write_to_file(&image, path.c_str(), 0, rows.data(), 0, picture.palette.data()) == 0) {
+        error = image.message;
+        png_image_free(&image);
+        return false;
+    }
+    return true;
+}

@@ -1,0 +1,32 @@
+// png_writer.h -- indexed-colour PNG pictures written through libpng.
+//
+// A picture is one 8-bit palette index per pixel, row by row from the top,
+// with a palette of 256 entries of red, green and blue, 8 bits each. Programs
+// that show the editor's screen or its levels as pictures write them here.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+constexpr int PNG_PALETTE_ENTRIES = 256;
+using PngPalette = std::array<std::uint8_t, 3 * PNG_PALETTE_ENTRIES>;
+
+constexpr int MIN_PNG_SCALE = 1;
+constexpr int MAX_PNG_SCALE = 8;
+
+// A palette of the DAC's 6-bit levels (0..63) widened to 8 bits, the top bits
+// repeated below so that 0 stays 0 and 63 becomes 255.
+PngPalette widen_dac_palette(const std::uint8_t* six_bit_levels);
+
+struct IndexedPicture {
+    const std::uint8_t* pixels;   // width * height indices
+    int width;
+    int height;
+    const PngPalette& palette;
+};
+
+// Writes the picture as an 8-bit indexed PNG file at path, each pixel as a
+// scale x scale square (scale MIN_PNG_SCALE..MAX_PNG_SCALE). False with the
+// reason in `error` when it cannot, in which case no file is left at path.
+bool write_indexed_png(const std::string& path, const IndexedPicture& picture, int scale, std::string& error);
