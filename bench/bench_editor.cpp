@@ -23,7 +23,7 @@ namespace {
 void start_busy_editor()
 {
     static const bool ready = [] {
-        const BenchScratch scratch;
+        const AssetScratch scratch("bench");
         headless_reset();
         reset_model();
         editor_start_up();

@@ -59,7 +59,7 @@ void write_whole(const FileImage& file)
 
 void BM_SaveFullLevelOverFloor(benchmark::State& state)
 {
-    const BenchScratch scratch;
+    const AssetScratch scratch("bench");
     fill_full_level();
     if (!save_level_as(level, "FULL").ok) {
         state.SkipWithError("the full level could not be saved");
@@ -78,7 +78,7 @@ BENCHMARK(BM_SaveFullLevelOverFloor)->Unit(benchmark::kMicrosecond);
 
 void BM_LoadFullLevelOverFloor(benchmark::State& state)
 {
-    const BenchScratch scratch;
+    const AssetScratch scratch("bench");
     fill_full_level();
     if (!save_level_as(level, "FULL").ok || !load_level_from("FULL", level).ok) {
         state.SkipWithError("the full level could not be saved and loaded");

@@ -11,16 +11,13 @@
 
 #include <chrono>
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
+#include "tests/support/test_support.h"
 #include "varpack/string_var_file.h"
 
 extern char** environ;
-
-namespace fs = std::filesystem;
 
 namespace {
 
@@ -34,16 +31,11 @@ std::vector<std::uint8_t> level_bytes() {
 
 // A fresh folder holding LEVEL.BIN, removed when the benchmark ends.
 struct BenchFolder {
-    fs::path dir;
+    ScratchFolder scratch{"varpack-bench"};
     BenchFolder() {
-        std::string name = (fs::temp_directory_path() / "varpack-bench-XXXXXX").string();
-        if (::mkdtemp(name.data()) == nullptr) std::abort();
-        dir = name;
-        const auto bytes = level_bytes();
-        std::ofstream(dir / "LEVEL.BIN", std::ios::binary)
-            .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+        if (!write_bytes(scratch.path() / "LEVEL.BIN", level_bytes())) std::abort();
     }
-    ~BenchFolder() { fs::remove_all(dir); }
+    std::string file(const char* name) const { return scratch.file(name); }
 };
 
 // Starts the program (found on PATH when it has no slash) with its output to
@@ -83,14 +75,14 @@ void run_each_iteration(benchmark::State& state, const std::vector<std::string>&
 
 void BM_VarpackProcess(benchmark::State& state) {
     const BenchFolder folder;
-    run_each_iteration(state, {std::string(SKYVANE_BIN_DIR) + "/VARPACK", (folder.dir / "LEVEL.BIN").string(),
+    run_each_iteration(state, {std::string(SKYVANE_BIN_DIR) + "/VARPACK", folder.file("LEVEL.BIN"),
                                "86", "Skyvane", "level", "file"});
 }
 BENCHMARK(BM_VarpackProcess)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 void BM_CpProcess(benchmark::State& state) {
     const BenchFolder folder;
-    run_each_iteration(state, {"cp", (folder.dir / "LEVEL.BIN").string(), (folder.dir / "LEVEL.86s").string()});
+    run_each_iteration(state, {"cp", folder.file("LEVEL.BIN"), folder.file("LEVEL.86s")});
 }
 BENCHMARK(BM_CpProcess)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
@@ -99,9 +91,9 @@ BENCHMARK(BM_CpProcess)->Unit(benchmark::kMicrosecond)->UseRealTime();
 void BM_VarpackOverCp(benchmark::State& state) {
     const BenchFolder folder;
     const std::vector<std::string> varpack = {std::string(SKYVANE_BIN_DIR) + "/VARPACK",
-                                              (folder.dir / "LEVEL.BIN").string(), "86", "Skyvane", "level", "file"};
-    const std::vector<std::string> cp = {"cp", (folder.dir / "LEVEL.BIN").string(),
-                                         (folder.dir / "COPY.BIN").string()};
+                                              folder.file("LEVEL.BIN"), "86", "Skyvane", "level", "file"};
+    const std::vector<std::string> cp = {"cp", folder.file("LEVEL.BIN"),
+                                         folder.file("COPY.BIN")};
     double wall_us[2] = {0, 0};
     double cpu_us[2] = {0, 0};
     for (auto _ : state) {

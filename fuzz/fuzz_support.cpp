@@ -1,14 +1,12 @@
 // fuzz_support.cpp -- scratch folder and model checks of the editor fuzz targets.
 #include "fuzz/fuzz_support.h"
 
-#include <unistd.h>
-
 #include <filesystem>
-#include <random>
 
 #include "editor/editor.h"
 #include "editor/level.h"
 #include "platform/host_headless.h"
+#include "tests/support/test_support.h"
 
 namespace fs = std::filesystem;
 
@@ -17,30 +15,16 @@ namespace {
 bool is_asset(const fs::path& path)
 {
     const std::string name = path.filename().string();
-    return name == "STD.FNT" || name == "TILS.PCX";
+    return name == FONT_FILE || name == TILE_SHEET_FILE;
 }
 
 void start_editor()
 {
-    std::random_device seed;
-    const fs::path folder = fs::temp_directory_path() /
-                            ("skyvane-fuzz-" + std::to_string(::getpid()) + "-" + std::to_string(seed()));
-    fs::create_directories(folder);
-    for (const char* name : {"STD.FNT", "TILS.PCX"})
-        fs::copy_file(fs::path(SKYVANE_BIN_DIR) / name, folder / name, fs::copy_options::overwrite_existing);
-    fs::current_path(folder);
+    // The folder goes when the process ends, however often the target ran.
+    static const AssetScratch scratch("fuzz");
     headless_reset();
     reset_model();
     editor_start_up();
-    // The folder goes when the process ends, however often the target ran.
-    static const struct Remover {
-        fs::path path;
-        ~Remover()
-        {
-            std::error_code ignored;
-            fs::remove_all(path, ignored);
-        }
-    } remover{folder};
 }
 
 }  // namespace

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <array>
@@ -11,13 +10,13 @@
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <set>
 #include <sstream>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "tests/support/test_support.h"
 
 namespace fs = std::filesystem;
 
@@ -25,22 +24,6 @@ namespace {
 
 constexpr int CELL = 8;
 constexpr std::string_view LETTER_TILES = "ABCDEFGHIJKLMNOPQRSTUVWXYZ.,?!";
-
-std::vector<std::uint8_t> read_bytes(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-std::string read_text(const fs::path& path) {
-    std::ifstream in(path);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-void write_text(const fs::path& path, std::string_view text) {
-    std::ofstream(path) << text;
-}
 
 // Exit status of a shell command.
 int run(const std::string& command) {
@@ -51,20 +34,11 @@ int run(const std::string& command) {
 // A fresh folder of its own for each test, removed afterwards.
 class AssetsDir : public ::testing::Test {
 protected:
-    void SetUp() override {
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        std::string name = std::string("skyvane-assets-") + info->test_suite_name() + "-" + info->name() + "-" +
-                           std::to_string(::getpid());
-        std::replace(name.begin(), name.end(), '/', '_');
-        dir = fs::temp_directory_path() / name;
-        fs::remove_all(dir);
-        fs::create_directories(dir);
-    }
-    void TearDown() override { fs::remove_all(dir); }
-    fs::path dir;
+    const ScratchFolder scratch{"assets"};
+    const fs::path dir = scratch.path();
 };
 
-const fs::path BIN_DIR = SKYVANE_BIN_DIR;
+const fs::path& BIN_DIR = built_assets_folder();
 
 std::uint8_t glyph_row(const std::vector<std::uint8_t>& font, int code, int row) {
     return font.at(2 + 16 * code + row);

@@ -258,7 +258,7 @@ TEST_F(PaletteTest, WaitRetraceOfNothingReadsNoPort)
 
 TEST_F(PaletteTest, PaletteFiles)
 {
-    TempDir dir;
+    const ScratchFolder dir("gfx");
     const Palette dac_before = [] {
         Palette d;
         std::memcpy(d.data(), vga_dac(), PALETTE_SIZE);
@@ -271,7 +271,7 @@ TEST_F(PaletteTest, PaletteFiles)
     Bytes whole(PALETTE_SIZE + 5);
     for (std::size_t i = 0; i < whole.size(); ++i)
         whole[i] = static_cast<std::uint8_t>((i * 11) % 64);
-    write_file(dir.file("whole.pal"), whole);
+    write_bytes(dir.file("whole.pal"), whole);
     load_palette_file(dir.file("whole.pal").c_str());
     EXPECT_EQ(sent_entries(), range(0, 255));
     EXPECT_EQ(std::memcmp(vga_dac(), whole.data(), PALETTE_SIZE), 0);
@@ -280,14 +280,14 @@ TEST_F(PaletteTest, PaletteFiles)
     headless_reset();
     vga_record_ports(true);
     bios_video(0x0013);
-    write_file(dir.file("short.pal"), Bytes{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11});
+    write_bytes(dir.file("short.pal"), Bytes{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11});
     load_palette_file(dir.file("short.pal").c_str());
     EXPECT_EQ(sent_entries(), range(0, 2));
     EXPECT_EQ((Bytes{vga_dac(), vga_dac() + 9}), (Bytes{1, 2, 3, 4, 5, 6, 7, 8, 9}));
     EXPECT_EQ(std::memcmp(vga_dac() + 9, dac_before.data() + 9, PALETTE_SIZE - 9), 0);
 
     vga_clear_port_log();
-    write_file(dir.file("empty.pal"), Bytes{});
+    write_bytes(dir.file("empty.pal"), Bytes{});
     load_palette_file(dir.file("empty.pal").c_str());
     EXPECT_TRUE(vga_port_log().empty());
 }

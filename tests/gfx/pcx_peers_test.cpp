@@ -56,7 +56,7 @@ protected:
     {
         GfxTest::SetUp();
         script_ = dir_.file("peer.py");
-        write_file(script_, Bytes(PEER_SCRIPT, PEER_SCRIPT + std::char_traits<char>::length(PEER_SCRIPT)));
+        write_bytes(script_, Bytes(PEER_SCRIPT, PEER_SCRIPT + std::char_traits<char>::length(PEER_SCRIPT)));
     }
 
     void run(const std::string& command) const
@@ -83,7 +83,7 @@ protected:
         return base;
     }
 
-    TempDir dir_;
+    const ScratchFolder dir_{"gfx"};
     std::string script_;
 };
 
@@ -132,8 +132,8 @@ TEST_P(EvenWidths, BlockHoldsWhatPillowDecodes)
     const std::string base = peer_picture(c.kind, c.width, c.height, c.width * 31 + c.height);
     const BlockResult got = read_block(base + ".pcx");
     ASSERT_TRUE(got.made);
-    EXPECT_EQ(got.pixels, read_file(base + ".pix"));
-    EXPECT_EQ(got.palette, shifted(read_file(base + ".pal")));
+    EXPECT_EQ(got.pixels, read_bytes(base + ".pix"));
+    EXPECT_EQ(got.palette, shifted(read_bytes(base + ".pal")));
 }
 
 INSTANTIATE_TEST_SUITE_P(Writers, EvenWidths,
@@ -153,7 +153,7 @@ TEST_P(OddWidths, EachPadByteStartsTheNextLine)
     const BlockResult got = read_block(base + ".pcx");
     ASSERT_TRUE(got.made);
     // Pillow stores each line with one pad byte of 0 to an even length.
-    const Bytes rows = read_file(base + ".pix");
+    const Bytes rows = read_bytes(base + ".pix");
     Bytes stream;
     for (int y = 0; y < c.height; ++y) {
         stream.insert(stream.end(), rows.begin() + y * c.width, rows.begin() + (y + 1) * c.width);
@@ -161,7 +161,7 @@ TEST_P(OddWidths, EachPadByteStartsTheNextLine)
     }
     stream.resize(static_cast<std::size_t>(c.width) * c.height);
     EXPECT_EQ(got.pixels, stream);
-    EXPECT_EQ(got.palette, shifted(read_file(base + ".pal")));
+    EXPECT_EQ(got.palette, shifted(read_bytes(base + ".pal")));
 }
 
 INSTANTIATE_TEST_SUITE_P(Writers, OddWidths,
@@ -188,7 +188,7 @@ TEST_F(PcxPeers, OtherFormsAreRefused)
     const std::array<const char*, 5> names{"mono.pcx", "rgb.pcx", "tc.pcx", "bw.pcx", "planes.pcx"};
     for (std::size_t i = 0; i < files.size(); ++i) {
         run(files[i].command);
-        const Bytes pcx = read_file(dir_.file(names[i]));
+        const Bytes pcx = read_bytes(dir_.file(names[i]));
         ASSERT_GE(pcx.size(), 128u) << files[i].what;
         EXPECT_FALSE(pcx[3] == 8 && pcx[65] == 1) << files[i].what << " is not an example of another form";
         EXPECT_FALSE(read_block(dir_.file(names[i])).made) << files[i].what;

@@ -8,8 +8,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
-#include <fstream>
-#include <iterator>
 
 namespace fs = std::filesystem;
 
@@ -81,16 +79,6 @@ RunResult run_varpack(const fs::path& dir, const std::vector<std::string>& args,
     return result;
 }
 
-std::vector<std::uint8_t> read_bytes(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-void write_bytes(const fs::path& file, const std::vector<std::uint8_t>& bytes) {
-    std::ofstream out(file, std::ios::binary);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-}
-
 std::vector<std::string> listing(const fs::path& dir) {
     std::vector<std::string> names;
     for (const auto& entry : fs::recursive_directory_iterator(dir)) {
@@ -107,21 +95,13 @@ std::string last_line(const std::string& output) {
 }
 
 void VarpackFolder::SetUp() {
-    std::string base = (fs::temp_directory_path() / "varpack-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(base.data()), nullptr);
-    dir = fs::path(base) / "run";
+    scratch_.emplace("varpack");
+    dir = scratch_->path() / "run";
     fs::create_directory(dir);
 }
 
-void VarpackFolder::TearDown() {
-    // Folders a test made read-only must open again to be removed.
-    std::error_code ignored;
-    fs::permissions(dir, fs::perms::owner_all, fs::perm_options::add, ignored);
-    for (auto it = fs::recursive_directory_iterator(dir, ignored); !ignored && it != fs::end(it); it.increment(ignored)) {
-        if (it->is_directory(ignored)) fs::permissions(it->path(), fs::perms::owner_all, fs::perm_options::add, ignored);
-    }
-    fs::remove_all(dir.parent_path(), ignored);
-}
+// The scratch folder opens what a test made read-only before it goes.
+void VarpackFolder::TearDown() { scratch_.reset(); }
 
 void VarpackFolder::empty_folder() {
     fs::remove_all(dir);

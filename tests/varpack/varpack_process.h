@@ -6,8 +6,11 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
+
+#include "tests/support/test_support.h"
 
 struct RunResult {
     int status;          // exit status, or 128 + signal number
@@ -26,9 +29,6 @@ enum class RunAs {
 RunResult run_varpack(const std::filesystem::path& dir, const std::vector<std::string>& args,
                       RunAs as = RunAs::caller);
 
-std::vector<std::uint8_t> read_bytes(const std::filesystem::path& file);
-void write_bytes(const std::filesystem::path& file, const std::vector<std::uint8_t>& bytes);
-
 // The names in dir and below it, relative and sorted ("levels", "levels/CASTLE.BIN").
 std::vector<std::string> listing(const std::filesystem::path& dir);
 
@@ -45,4 +45,8 @@ protected:
     // Lets an ordinary user (RunAs::ordinary_user) work in the folder.
     void hand_folder_to_ordinary_user();
     std::filesystem::path dir;
+
+private:
+    // Holds dir and, for RunAs::ordinary_user, the copy of the program.
+    std::optional<ScratchFolder> scratch_;
 };
