@@ -1,20 +1,23 @@
 // Fuzz target: the PCX readers on arbitrary files, single pictures and archives,
-// at positions inside and outside the screen.
+// at positions inside and outside the screen. Both readers are held to a plain
+// decoding of the same bytes, one code and one pixel at a time, written here
+// apart from the readers' own span-at-a-time decoder.
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
+#include <span>
 #include <string>
-
-#include <unistd.h>
 
 #include "fuzz/fuzz_graphics.h"
 #include "gfx/frame_buffer.h"
 #include "gfx/palette.h"
 #include "gfx/pcx.h"
 #include "platform/host_headless.h"
+#include "platform/vga.h"
+#include "tests/support/test_support.h"
 
 namespace {
 
@@ -23,6 +26,92 @@ namespace {
     std::fprintf(stderr, "pcx: %s\n", what);
     std::abort();
 }
+
+// The reference walks every pixel up to the screen's last row; beyond this
+// many it stays out and only the clip is checked.
+constexpr long long MOST_REFERENCE_STEPS = 1 << 20;
+constexpr long MOST_BLOCK_PIXELS = 65531;
+
+// A single-picture file as the format's rules read it.
+class Reference {
+public:
+    explicit Reference(std::span<const std::uint8_t> file) : file_(file)
+    {
+        taken_ = at(2) == 1 && at(3) == 8 && at(65) == 1;
+        width_ = (at(8) | at(9) << 8) + 1L;
+        height_ = (at(10) | at(11) << 8) + 1L;
+        const long palette_start = std::max(0L, static_cast<long>(file.size()) - PALETTE_SIZE);
+        for (int i = 0; i < PALETTE_SIZE; ++i)
+            palette_[i] = static_cast<std::uint8_t>(at(palette_start + i) >> 2);
+    }
+
+    bool taken() const { return taken_; }
+    const std::uint8_t* palette() const { return palette_.data(); }
+
+    // The frame buffer after the picture is drawn at (x, y) over `screen`
+    // under the current clip; false when that walk would take too long.
+    bool draw(long x, long y, std::uint8_t* screen) const
+    {
+        const long right = x + width_ - 1;
+        const long bottom = y + height_ - 1;
+        if (y < SCREEN_HEIGHT && (std::min(bottom, SCREEN_HEIGHT - 1L) - y + 1) * width_ > MOST_REFERENCE_STEPS)
+            return false;
+        long cx = x;
+        long cy = y;
+        bool end = false;
+        long next = 128;
+        while (!end && cy < SCREEN_HEIGHT) {
+            int count = 1;
+            std::uint8_t value = at(next++);
+            if (value >= 0xC0) {
+                count = value - 0xC0;
+                value = at(next++);
+            }
+            for (int i = 0; i < count; ++i) {
+                if (cx >= clip_rect.x1 && cx <= clip_rect.x2 && cy >= clip_rect.y1 && cy <= clip_rect.y2)
+                    screen[cy * SCREEN_WIDTH + cx] = value;
+                if (++cx > right) {
+                    cx = x;
+                    if (++cy > bottom)
+                        end = true;
+                }
+            }
+        }
+        return true;
+    }
+
+    // The Block's pixels; empty for a picture too large for one.
+    Bytes block() const
+    {
+        Bytes pixels;
+        if (width_ * height_ > MOST_BLOCK_PIXELS)
+            return pixels;
+        for (long next = 128; static_cast<long>(pixels.size()) < width_ * height_;) {
+            int count = 1;
+            std::uint8_t value = at(next++);
+            if (value >= 0xC0) {
+                count = value - 0xC0;
+                value = at(next++);
+            }
+            for (int i = 0; i < count && static_cast<long>(pixels.size()) < width_ * height_; ++i)
+                pixels.push_back(value);
+        }
+        return pixels;
+    }
+
+private:
+    // Past the end of the file every byte reads as 255.
+    std::uint8_t at(long offset) const
+    {
+        return offset < static_cast<long>(file_.size()) ? file_[static_cast<std::size_t>(offset)] : 0xFF;
+    }
+
+    std::span<const std::uint8_t> file_;
+    bool taken_ = false;
+    long width_ = 0;
+    long height_ = 0;
+    std::array<std::uint8_t, PALETTE_SIZE> palette_{};
+};
 
 // The screen reader draws through the clip: nothing outside it may change.
 void screen_within_clip(std::int16_t x, std::int16_t y, const char* path, std::int16_t picture)
@@ -38,23 +127,38 @@ void screen_within_clip(std::int16_t x, std::int16_t y, const char* path, std::i
         }
 }
 
-// Both readers decode alike: a picture the block reader took, drawn at the
-// top-left of an unclipped screen, shows the block's pixels where it fits.
-void same_as_screen(const std::uint8_t* block, const char* path)
+// The screen reader on the single picture: its result, the DAC and, where
+// the reference can follow, every pixel of the screen.
+void screen_as_reference(const Reference& reference, std::int16_t x, std::int16_t y, const char* path)
 {
+    static std::uint8_t expected[SCREEN_SIZE];
+    static std::uint8_t dac_before[PALETTE_SIZE];
+    std::memcpy(expected, frame_buffer, SCREEN_SIZE);
+    std::memcpy(dac_before, vga_dac(), PALETTE_SIZE);
+    const bool followed = reference.taken() && reference.draw(x, y, expected);
+    screen_within_clip(x, y, path, -1);
+    if (!reference.taken()) {
+        if (std::memcmp(vga_dac(), dac_before, PALETTE_SIZE) != 0)
+            fail("a refused picture changed the palette");
+        return;
+    }
+    if (std::memcmp(vga_dac(), reference.palette(), PALETTE_SIZE) != 0)
+        fail("the screen reader set another palette than the file's");
+    if (followed && std::memcmp(frame_buffer, expected, SCREEN_SIZE) != 0)
+        fail("the screen reader drew other pixels than the codes give");
+}
+
+void block_as_reference(const Reference& reference, const std::uint8_t* block, const std::uint8_t* palette)
+{
+    const Bytes pixels = reference.taken() ? reference.block() : Bytes{};
+    if (pixels.empty() != (block == nullptr))
+        fail("the block reader took a picture it should refuse, or refused one it should take");
     if (block == nullptr)
         return;
-    const ClipRect clip = clip_rect;
-    set_clip(0, 0, SCREEN_WIDTH - 1, SCREEN_HEIGHT - 1);
-    if (load_pcx_to_screen(0, 0, path, -1) != 0)
-        fail("the screen reader refused a picture the block reader took");
-    const int width = (block[0] | block[1] << 8) + 1;
-    const int height = (block[2] | block[3] << 8) + 1;
-    for (int py = 0; py < std::min(height, SCREEN_HEIGHT); ++py)
-        for (int px = 0; px < std::min(width, SCREEN_WIDTH); ++px)
-            if (frame_buffer[py * SCREEN_WIDTH + px] != block[4 + py * width + px])
-                fail("the screen and block readers decoded different pixels");
-    set_clip(clip.x1, clip.y1, clip.x2, clip.y2);
+    if (!std::equal(pixels.begin(), pixels.end(), block + 4))
+        fail("the block reader decoded other pixels than the codes give");
+    if (std::memcmp(palette, reference.palette(), PALETTE_SIZE) != 0)
+        fail("the block reader gave another palette than the file's");
 }
 
 }  // namespace
@@ -63,19 +167,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 {
     fuzz_start_graphics();
     // One scratch file per process, removed when the process ends.
-    static const struct ScratchFile {
-        std::string path = (std::filesystem::temp_directory_path() /
-                            ("skyvane-fuzz-pcx-" + std::to_string(getpid()) + ".pcx"))
-                               .string();
-        ~ScratchFile() { std::remove(path.c_str()); }
-    } scratch;
-    const std::string& path = scratch.path;
-
-    std::FILE* file = std::fopen(path.c_str(), "wb");
-    if (!file)
+    static const ScratchFolder scratch("fuzz-pcx");
+    static const std::string path = scratch.file("input.pcx");
+    if (!write_bytes(path, std::span(data, size)))
         return 0;
-    std::fwrite(data, 1, size, file);
-    std::fclose(file);
+    const Reference reference(std::span(data, size));
 
     // The last byte (a palette byte, which no decoding depends on) picks the
     // clip: the whole screen, a wide band, or a small window that cuts
@@ -91,14 +187,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     static const std::int16_t positions[][2] = {{0, 0}, {-7, -300}, {310, 195}, {-32768, 32767}};
     for (const auto& p : positions)
-        screen_within_clip(p[0], p[1], path.c_str(), -1);
+        screen_as_reference(reference, p[0], p[1], path.c_str());
     screen_within_clip(5, 5, path.c_str(), static_cast<std::int16_t>(choice % 3));
 
     std::uint8_t palette[PALETTE_SIZE];
     for (const std::int16_t picture : {std::int16_t{-1}, std::int16_t{0}, std::int16_t{1}}) {
         std::uint8_t* block = load_pcx_to_block(path.c_str(), picture, palette, picture == 0);
         if (picture == -1)
-            same_as_screen(block, path.c_str());
+            block_as_reference(reference, block, palette);
         std::free(block);
     }
     return 0;

@@ -2,8 +2,9 @@
 //
 // Everything draws into the one 320 x 200 frame_buffer of palette indices;
 // flip() copies it to display memory in one piece. Only put_pixel() clips, and
-// everything drawn through it (lines, outlines, clipped sprites, glyphs, the PCX
-// screen reader) is clipped pixel by pixel against clip_rect.
+// everything drawn through it (lines, outlines, clipped sprites, glyphs) is
+// clipped pixel by pixel against clip_rect; the PCX screen reader cuts each of
+// its rows to the same rectangle.
 // Call init_graphics() once, before anything else of the library.
 #pragma once
 

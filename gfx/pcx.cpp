@@ -1,14 +1,19 @@
 // pcx.cpp -- the two PCX readers and the archive walk they share.
 //
-// Files are read a byte at a time; a byte past the end of the file reads as
-// 255, so a truncated picture ends in runs of colour 255 and nothing is ever
-// read or written outside the reader's own buffers.
+// The image data is read in large chunks and decoded a code at a time into
+// whole spans of the destination: a run is one fill, a lone pixel one store.
+// A byte past the end of the file reads as 255, so a truncated picture ends in
+// runs of colour 255; nothing is read or written outside the reader's own
+// buffers, the Block and the clip rectangle.
 #include "gfx/pcx.h"
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <memory>
 
 #include "gfx/frame_buffer.h"
 #include "gfx/palette.h"
@@ -19,20 +24,100 @@ namespace {
 constexpr long HEADER_SIZE = 128;
 constexpr long PALETTE_BYTES = PALETTE_SIZE;
 constexpr std::uint16_t ARCHIVE_END = 0xFFFF;
-constexpr int RUN_CODE = 0xC0;
-constexpr int MAX_RUN = 63;
-constexpr long MAX_BLOCK_PIXELS = 65531;   // 4 + pixels must fit a 16-bit size
+constexpr unsigned RUN_CODE = 0xC0;
+constexpr unsigned MAX_RUN = 63;
+constexpr std::uint8_t PAST_END = 0xFF;      // what a byte read past the end of the file counts as
+constexpr long MAX_BLOCK_PIXELS = 65531;     // 4 + pixels must fit a 16-bit size
+constexpr std::size_t BLOCK_HEADER = 4;      // the words width - 1 and height - 1
 
-// Header bytes that tell the 256-colour form from the others.
+// Header bytes that tell the 256-colour form from the others, and its size.
 constexpr int HEADER_ENCODING = 2;
 constexpr int HEADER_BITS_PER_PIXEL = 3;
+constexpr int HEADER_XMAX = 8;
+constexpr int HEADER_YMAX = 10;
 constexpr int HEADER_PLANES = 65;
+constexpr std::uint8_t RUN_LENGTH_ENCODING = 1;
+constexpr std::uint8_t BITS_PER_PIXEL = 8;
+constexpr std::uint8_t PLANES = 1;
 
-// One thread reads each file: getc_unlocked spares a lock per byte.
-int read_byte(std::FILE* file)
+// How much image data is read from the file at once.
+constexpr std::size_t CHUNK_SIZE = 60 * 1024;
+
+// The fast loop finds the runs among 64 bytes of image data at once, as
+// bits of a 64-bit number. It copies the lone pixels between them as they
+// stand and fills runs, both in pieces of 16 bytes (a run of more than 16
+// with 64): a step writes up to STEP_ROOM bytes from its first pixel on and
+// reads up to BLOCK_READ from its block's start.
+constexpr std::size_t BLOCK = 64;
+constexpr std::size_t PIECE = 16;
+constexpr std::size_t LONG_RUN_FILL = 64;
+constexpr std::size_t STEP_ROOM = BLOCK + LONG_RUN_FILL;
+constexpr std::size_t BLOCK_READ = BLOCK + PIECE;
+constexpr std::uint64_t EVERY_BYTE = 0x0101010101010101;
+constexpr std::uint64_t HIGH_BITS = 0x8080808080808080;   // the top bit of every byte
+constexpr std::uint64_t EVEN_BITS = 0x5555555555555555;
+constexpr std::uint64_t GATHER_TOP_BITS = 0x0102040810204080;   // moves bit 8k to bit 56 + k
+
+// n bytes (a multiple of 8 known to the compiler) of word's bytes from out on.
+inline void fill_words(std::uint8_t* out, std::uint64_t word, std::size_t n)
 {
-    const int c = getc_unlocked(file);
-    return c == EOF ? 0xFF : c;
+    for (std::size_t at = 0; at < n; at += sizeof word)
+        std::memcpy(out + at, &word, sizeof word);
+}
+
+// The 8 bytes at p as one number, the first byte lowest.
+std::uint64_t load_word(const std::uint8_t* p)
+{
+    std::uint64_t word;
+    std::memcpy(&word, p, sizeof word);
+    if constexpr (std::endian::native == std::endian::big) {
+        std::uint64_t swapped = 0;
+        for (std::size_t i = 0; i < sizeof word; ++i, word >>= 8)
+            swapped = swapped << 8 | (word & 0xFF);
+        word = swapped;
+    }
+    return word;
+}
+
+// The top bits of a word's 8 bytes as 8 bits, the first byte's lowest.
+std::uint64_t top_bits(std::uint64_t flags)
+{
+    return ((flags & HIGH_BITS) >> 7) * GATHER_TOP_BITS >> 56;
+}
+
+// The bytes among the BLOCK at in that start a run (a code of 0xC0 or more
+// followed by its value), as bits, byte 0 lowest; byte 0 starts a code.
+std::uint64_t find_runs(const std::uint8_t* in)
+{
+    std::uint64_t high = 0;   // bytes of 0xC0 or more
+    for (std::size_t k = 0; k < BLOCK / 8; ++k) {
+        const std::uint64_t word = load_word(in + 8 * k);
+        high |= top_bits(word & (word << 1)) << (8 * k);
+    }
+    // A stretch of high bytes begins with a run (the byte before it is a
+    // lone pixel or a run's value); from there runs and their values take
+    // turns. Adding a stretch's first bit clears the stretch.
+    const std::uint64_t first = high & ~(high << 1);
+    const std::uint64_t from_even = ((high + (first & EVEN_BITS)) ^ high) & high;
+    const std::uint64_t from_odd = high & ~from_even;
+    return (from_even & EVEN_BITS) | (from_odd & ~EVEN_BITS);
+}
+
+// Up to 64 bytes in 16-byte pieces: may read and write 15 bytes beyond n.
+void copy_pieces(std::uint8_t* to, const std::uint8_t* from, std::size_t n)
+{
+    std::memcpy(to, from, PIECE);
+    for (std::size_t at = PIECE; at < n; at += PIECE)
+        std::memcpy(to + at, from + at, PIECE);
+}
+
+// n bytes from offset on; those past the end of the file count as 255.
+void read_at(std::FILE* file, long offset, std::uint8_t* out, std::size_t n)
+{
+    std::size_t got = 0;
+    if (std::fseek(file, offset, SEEK_SET) == 0)
+        got = std::fread(out, 1, n, file);
+    std::memset(out + got, PAST_END, n - got);
 }
 
 // A located picture whose header passed: where its data and palette lie, its size.
@@ -59,8 +144,8 @@ bool open_picture(const char* file_name, std::int16_t picture, PcxPicture& out)
         palette_start = std::ftell(file) - PALETTE_BYTES;
     } else {
         for (int entry = 0;; ++entry) {
-            const int low = getc_unlocked(file);
-            const int high = getc_unlocked(file);
+            const int low = std::getc(file);
+            const int high = std::getc(file);
             const long length = (low == EOF || high == EOF) ? ARCHIVE_END : low | (high << 8);
             if (length == ARCHIVE_END) {
                 std::fclose(file);
@@ -78,139 +163,251 @@ bool open_picture(const char* file_name, std::int16_t picture, PcxPicture& out)
     palette_start = std::max(palette_start, start);
 
     std::array<std::uint8_t, HEADER_SIZE> header;
-    std::fseek(file, start, SEEK_SET);
-    for (auto& byte : header)
-        byte = static_cast<std::uint8_t>(read_byte(file));
-    if (header[HEADER_ENCODING] != 1 || header[HEADER_BITS_PER_PIXEL] != 8 || header[HEADER_PLANES] != 1) {
+    read_at(file, start, header.data(), header.size());
+    if (header[HEADER_ENCODING] != RUN_LENGTH_ENCODING || header[HEADER_BITS_PER_PIXEL] != BITS_PER_PIXEL ||
+        header[HEADER_PLANES] != PLANES) {
         std::fclose(file);
         return false;
     }
     std::uint16_t xmax = 0;
     std::uint16_t ymax = 0;
-    set_word_bytes(&xmax, header[8], header[9]);
-    set_word_bytes(&ymax, header[10], header[11]);
+    set_word_bytes(&xmax, header[HEADER_XMAX], header[HEADER_XMAX + 1]);
+    set_word_bytes(&ymax, header[HEADER_YMAX], header[HEADER_YMAX + 1]);
     out = {file, start + HEADER_SIZE, palette_start, xmax + 1L, ymax + 1L};
     return true;
 }
 
-// Reads the 768 palette bytes, scaled to the DAC's 6 bits, and leaves the file
-// at the start of the image data.
+// The 768 palette bytes, scaled to the DAC's 6 bits.
 void read_palette(const PcxPicture& pcx, std::uint8_t* palette)
 {
-    std::fseek(pcx.file, pcx.palette_start, SEEK_SET);
+    read_at(pcx.file, pcx.palette_start, palette, PALETTE_BYTES);
     for (long i = 0; i < PALETTE_BYTES; ++i)
-        palette[i] = static_cast<std::uint8_t>(read_byte(pcx.file) >> 2);
-    std::fseek(pcx.file, pcx.data_start, SEEK_SET);
+        palette[i] = static_cast<std::uint8_t>(palette[i] >> 2);
 }
 
-// The image data, read from the file in chunks into a buffer of its own and
-// handed out a byte at a time: the decoders' loops keep their place in
-// registers instead of in the FILE. get() gives EOF past the end of the file.
-struct ByteSource {
-    std::FILE* file;
-    std::array<std::uint8_t, 4096> buffer;
-    std::size_t next = 0;
-    std::size_t end = 0;
-    bool drained = false;
-
-    int get()
+// The image data, read from the file a chunk at a time and decoded into
+// pixels. Runs are not bound to what one call fills: a run cut short at the
+// end of one destination goes on at the start of the next.
+class RunDecoder {
+public:
+    RunDecoder(std::FILE* file, long data_start) : file_(file), chunk_(new std::uint8_t[CHUNK_SIZE])
     {
-        if (next == end) {
-            if (drained)
-                return EOF;
-            end = std::fread(buffer.data(), 1, buffer.size(), file);
-            next = 0;
-            if (end == 0) {
-                drained = true;
-                return EOF;
+        next_ = end_ = chunk_.get();
+        drained_ = std::fseek(file, data_start, SEEK_SET) != 0;
+    }
+
+    // Fills the count pixels from out on. The memory up to room_end (out +
+    // count or beyond) may be written past them.
+    void decode(std::uint8_t* out, std::size_t count, std::uint8_t* room_end)
+    {
+        std::uint8_t* const stop = out + count;
+        const std::size_t carried = std::min<std::size_t>(run_left_, count);
+        std::memset(out, run_value_, carried);
+        run_left_ -= static_cast<unsigned>(carried);
+        out += carried;
+        while (out < stop) {
+            out = decode_fast(out, stop, room_end);
+            if (out < stop)
+                out = decode_one(out, stop);
+        }
+    }
+
+    // Every byte of the file has been read: from here on each code is a run
+    // of 63 pixels of 255.
+    bool drained() const { return drained_ && next_ == end_; }
+
+    // Passes over count pixels once drained, without writing them.
+    void skip_drained(unsigned long long count)
+    {
+        const unsigned long long carried = std::min<unsigned long long>(run_left_, count);
+        run_left_ -= static_cast<unsigned>(carried);
+        count -= carried;
+        if (count > 0)
+            start_drained_runs(count);
+    }
+
+    // The pixels the last run has still to give after what was decoded, and their value.
+    unsigned run_left() const { return run_left_; }
+    std::uint8_t run_value() const { return run_value_; }
+
+private:
+    bool has_byte()
+    {
+        if (next_ < end_)
+            return true;
+        if (drained_)
+            return false;
+        next_ = chunk_.get();
+        end_ = next_ + std::fread(chunk_.get(), 1, CHUNK_SIZE, file_);
+        drained_ = next_ == end_;
+        return !drained_;
+    }
+
+    // Whole blocks straight out of the chunk, as long as a block's reads lie
+    // in the chunk and a step's writes below room_end: each step copies the
+    // lone pixels up to the next run as they stand, then fills the run. A
+    // run that passes stop is cut there and kept; lone pixels stop at stop.
+    std::uint8_t* decode_fast(std::uint8_t* out, std::uint8_t* const stop, std::uint8_t* const room_end)
+    {
+        const auto room_for_step = [&] { return room_end - out >= static_cast<std::ptrdiff_t>(STEP_ROOM); };
+        const std::uint8_t* in = next_;
+        const std::uint8_t* const in_end = end_;
+        while (out < stop && room_for_step() && in_end - in >= static_cast<std::ptrdiff_t>(BLOCK_READ)) {
+            std::size_t from = 0;   // the block's first byte not yet decoded, always a code's
+            std::uint64_t runs = find_runs(in);
+            for (; runs != 0 && room_for_step(); runs &= runs - 1) {
+                const std::size_t at = static_cast<unsigned>(std::countr_zero(runs));
+                if (!lone_pixels(out, stop, in, from, at - from))
+                    return stop;
+                const std::uint8_t value = in[at + 1];
+                const std::size_t count = in[at] - RUN_CODE;
+                const std::uint64_t word = value * EVERY_BYTE;
+                fill_words(out, word, PIECE);
+                if (count > PIECE)
+                    fill_words(out + PIECE, word, LONG_RUN_FILL - PIECE);
+                out += count;
+                from = at + 2;
+                if (out >= stop) {
+                    run_left_ = static_cast<unsigned>(out - stop);
+                    run_value_ = value;
+                    next_ = in + from;
+                    return stop;
+                }
             }
+            // The lone pixels after the block's last run (whose value may be
+            // the byte after the block).
+            if (runs == 0 && from < BLOCK && room_for_step()) {
+                if (!lone_pixels(out, stop, in, from, BLOCK - from))
+                    return stop;
+                from = BLOCK;
+            }
+            in += from;
         }
-        return buffer[next++];
+        next_ = in;
+        return out;
     }
+
+    // The n lone pixels from byte `from` of the block at in go to out, and
+    // out moves past them. When they reach stop only those before it go, the
+    // decoder goes on after them next time, and the result is false: the
+    // code after the last pixel wanted is not read (at a picture's end its
+    // run would go on below the picture).
+    bool lone_pixels(std::uint8_t*& out, std::uint8_t* const stop, const std::uint8_t* in, std::size_t from,
+                     std::size_t n)
+    {
+        const auto before_stop = static_cast<std::size_t>(stop - out);
+        if (before_stop <= n) {
+            std::memcpy(out, in + from, before_stop);
+            out = stop;
+            next_ = in + from + before_stop;
+            return false;
+        }
+        copy_pieces(out, in + from, n);
+        out += n;
+        return true;
+    }
+
+    // One code where the chunk or the destination ends, or past the end of the file.
+    std::uint8_t* decode_one(std::uint8_t* out, std::uint8_t* const stop)
+    {
+        if (!has_byte()) {
+            const std::size_t rest = static_cast<std::size_t>(stop - out);
+            std::memset(out, PAST_END, rest);
+            start_drained_runs(rest);
+            return stop;
+        }
+        const unsigned code = *next_++;
+        if (code < RUN_CODE) {
+            *out = static_cast<std::uint8_t>(code);
+            return out + 1;
+        }
+        const std::uint8_t value = has_byte() ? *next_++ : PAST_END;
+        const unsigned count = code - RUN_CODE;
+        const unsigned taken = static_cast<unsigned>(std::min<std::size_t>(count, static_cast<std::size_t>(stop - out)));
+        std::memset(out, value, taken);
+        run_left_ = count - taken;
+        run_value_ = value;
+        return out + taken;
+    }
+
+    // count pixels taken from runs of 63 of 255 that start at a code: what
+    // the last of them leaves.
+    void start_drained_runs(unsigned long long count)
+    {
+        run_left_ = static_cast<unsigned>((MAX_RUN - count % MAX_RUN) % MAX_RUN);
+        run_value_ = PAST_END;
+    }
+
+    std::FILE* file_;
+    std::unique_ptr<std::uint8_t[]> chunk_;
+    const std::uint8_t* next_;
+    const std::uint8_t* end_;
+    bool drained_;
+    unsigned run_left_ = 0;
+    std::uint8_t run_value_ = 0;
 };
 
-// One code byte and what it stands for: count pixels of value.
-struct Run {
-    int count;
-    std::uint8_t value;
+// Where n pixels from (x, y) to the right meet the clip rectangle (which
+// never reaches outside the screen): the first column shown and how many.
+struct Span {
+    long first;
+    long count;
 };
 
-Run read_run(ByteSource& source, int code)
+Span clipped(long x, long y, long n)
 {
-    if (code < RUN_CODE)
-        return {1, static_cast<std::uint8_t>(code)};
-    const int value = source.get();
-    return {code - RUN_CODE, static_cast<std::uint8_t>(value == EOF ? 0xFF : value)};
+    const long top = std::max<long>(clip_rect.y1, 0);
+    const long bottom = std::min<long>(clip_rect.y2, SCREEN_HEIGHT - 1);
+    const long first = std::max({static_cast<long>(clip_rect.x1), 0L, x});
+    const long last = std::min({static_cast<long>(clip_rect.x2), static_cast<long>(SCREEN_WIDTH - 1), x + n - 1});
+    if (y < top || y > bottom || first > last)
+        return {0, 0};
+    return {first, last - first + 1};
 }
 
-// Only the screen can take a pixel: the clip rectangle never reaches outside it.
-void plot(std::uint8_t value, long x, long y)
+void show_pixels(const std::uint8_t* pixels, long x, long y, long n)
 {
-    if (x >= 0 && x < SCREEN_WIDTH && y >= 0 && y < SCREEN_HEIGHT)
-        put_pixel(value, static_cast<std::int16_t>(x), static_cast<std::int16_t>(y));
+    const Span span = clipped(x, y, n);
+    if (span.count > 0)
+        std::memcpy(frame_buffer + y * SCREEN_WIDTH + span.first, pixels + (span.first - x),
+                    static_cast<std::size_t>(span.count));
 }
 
-// From the end of the file on every code is a run of 63 pixels of 255: draw the
-// runs that finish the picture at once instead of reading them one by one.
-void draw_tail(long cx, long cy, long left, long width, long long pixels)
+void show_run(std::uint8_t value, long x, long y, long n)
 {
-    while (pixels > 0 && cy < SCREEN_HEIGHT) {
-        if (cy < 0 && cx == left && pixels >= width) {
-            const long long rows = std::min<long long>(-cy, pixels / width);
-            pixels -= rows * width;
-            cy += static_cast<long>(rows);
-            continue;
-        }
-        const long take = static_cast<long>(std::min<long long>(pixels, left + width - cx));
-        for (long px = std::max(cx, 0L); px < std::min(cx + take, static_cast<long>(SCREEN_WIDTH)); ++px)
-            plot(0xFF, px, cy);
-        pixels -= take;
-        cx = left;
-        ++cy;
-    }
+    const Span span = clipped(x, y, n);
+    if (span.count > 0)
+        std::memset(frame_buffer + y * SCREEN_WIDTH + span.first, value, static_cast<std::size_t>(span.count));
 }
 
+// Row by row through a buffer of one row; each row's part inside the clip
+// goes to the frame buffer in one copy.
 void decode_to_screen(const PcxPicture& pcx, long left, long top)
 {
-    const long right = left + pcx.width - 1;
+    RunDecoder codes(pcx.file, pcx.data_start);
+    const auto width = static_cast<std::size_t>(pcx.width);
+    const std::unique_ptr<std::uint8_t[]> row(new std::uint8_t[width + STEP_ROOM]);
     const long bottom = top + pcx.height - 1;
-    long cx = left;
-    long cy = top;
-    bool end = false;
-    ByteSource source{pcx.file, {}};
+    long y = top;
     // Rows only go down: once below the screen nothing more can show.
-    while (!end && cy < SCREEN_HEIGHT) {
-        const int code = source.get();
-        if (code == EOF) {
-            const long long left_in_picture = (right - cx + 1) + static_cast<long long>(bottom - cy) * pcx.width;
-            draw_tail(cx, cy, left, pcx.width, (left_in_picture + MAX_RUN - 1) / MAX_RUN * MAX_RUN);
-            return;
+    while (y <= bottom && y < SCREEN_HEIGHT) {
+        if (y < 0 && codes.drained()) {
+            // Above the screen after the end of the file only the place in
+            // the runs of 255 matters.
+            const long rows = std::min(-y, bottom - y + 1);
+            codes.skip_drained(static_cast<unsigned long long>(rows) * width);
+            y += rows;
+            continue;
         }
-        const Run run = read_run(source, code);
-        for (int i = 0; i < run.count; ++i) {
-            plot(run.value, cx, cy);
-            if (++cx > right) {
-                cx = left;
-                if (++cy > bottom)
-                    end = true;
-            }
-        }
+        codes.decode(row.get(), width, row.get() + width + STEP_ROOM);
+        show_pixels(row.get(), left, y, pcx.width);
+        ++y;
     }
-}
-
-void decode_to_block(const PcxPicture& pcx, std::uint8_t* pixels, long long count)
-{
-    long long i = 0;
-    ByteSource source{pcx.file, {}};
-    while (i < count) {
-        const int code = source.get();
-        const Run run = read_run(source, code == EOF ? 0xFF : code);
-        const long long n = std::min<long long>(run.count, count - i);
-        if (n == 1)   // most codes of a detailed picture are single pixels
-            pixels[i] = run.value;
-        else
-            std::fill_n(pixels + i, n, run.value);
-        i += n;
+    // The last code's run goes on below the picture, from its left edge on each row.
+    for (long rest = codes.run_left(); y > bottom && rest > 0 && y < SCREEN_HEIGHT; ++y) {
+        const long n = std::min(rest, pcx.width);
+        show_run(codes.run_value(), left, y, n);
+        rest -= n;
     }
 }
 
@@ -243,12 +440,16 @@ std::uint8_t* load_pcx_to_block(const char* file_name, std::int16_t picture, std
     read_palette(pcx, palette);
     if (apply_palette != 0)
         set_palette_range(palette, 0, 255);
-    auto* block = static_cast<std::uint8_t*>(std::malloc(static_cast<std::size_t>(4 + pixels)));
+    const auto count = static_cast<std::size_t>(pixels);
+    auto* block = static_cast<std::uint8_t*>(std::malloc(BLOCK_HEADER + count));
     if (block == nullptr) {
         std::fclose(pcx.file);
         return nullptr;
     }
-    decode_to_block(pcx, block + 4, pixels);
+    // The block holds exactly the picture: the decoder gets no room beyond it.
+    RunDecoder codes(pcx.file, pcx.data_start);
+    std::uint8_t* const first = block + BLOCK_HEADER;
+    codes.decode(first, count, first + count);
     std::fclose(pcx.file);
     const auto xmax = static_cast<std::uint16_t>(pcx.width - 1);
     const auto ymax = static_cast<std::uint16_t>(pcx.height - 1);

@@ -30,7 +30,7 @@ protected:
     std::string write_pcx(const std::string& name, const Bytes& bytes) const
     {
         const std::string path = dir_.file(name);
-        write_file(path, bytes);
+        write_bytes(path, bytes);
         return path;
     }
     BlockPtr load_block(const std::string& path, int picture, Palette& palette, int apply = 0) const
@@ -39,7 +39,7 @@ protected:
                                           static_cast<std::int16_t>(apply)));
     }
 
-    TempDir dir_;
+    const ScratchFolder dir_{"gfx"};
 };
 
 // Pixels of the w x h area at (x, y), row by row.
@@ -83,6 +83,7 @@ INSTANTIATE_TEST_SUITE_P(
                       RleCase{"HighestSinglePixel", 1, 1, {0xBF}, {191}},
                       RleCase{"RunOfOneForHighValues", 1, 1, {0xC1, 0xC8}, {200}},
                       RleCase{"RunAcrossLines", 4, 2, {0xC8, 0x07}, Bytes(8, 7)},
+                      RleCase{"RunStartingALine", 4, 2, {1, 2, 3, 4, 0xC2, 9, 7, 0xC1, 7}, {1, 2, 3, 4, 9, 9, 7, 7}},
                       RleCase{"LongestRun", 9, 7, {0xFF, 0x21}, Bytes(63, 0x21)},
                       RleCase{"Mixed", 5, 2, {0xC2, 1, 7, 0xC3, 2, 0xC1, 0xC0, 0xC2, 0xFF}, {1, 1, 7, 2, 2, 2, 0xC0, 0xFF, 0xFF, 12}}),
     [](const ::testing::TestParamInfo<RleCase>& info) { return info.param.name; });
@@ -168,6 +169,50 @@ TEST_F(PcxTest, RunPastTheLastPixelGoesOnBelowOnScreenAndIsDroppedInABlock)
     const BlockPtr block = load_block(path, -1, palette);
     ASSERT_TRUE(block);
     EXPECT_EQ(block_pixels(block.get()), Bytes(4, 5));
+}
+
+TEST_F(PcxTest, NoCodeIsReadAfterTheLastPixel)
+{
+    // The picture ends with a lone pixel: the run behind it is never read,
+    // so nothing goes on below the picture.
+    const std::string path =
+        write_pcx("end.pcx", make_pcx({.xmax = 3, .ymax = 1}, {1, 2, 3, 4, 5, 6, 7, 8, 0xC3, 9}, test_palette_rgb()));
+    ASSERT_EQ(load_pcx_to_screen(10, 10, path.c_str(), -1), 0);
+    EXPECT_EQ(drawn_pixels(), area_points(10, 10, 13, 11));
+    EXPECT_EQ(screen_area(10, 10, 4, 2), (Bytes{1, 2, 3, 4, 5, 6, 7, 8}));
+}
+
+// Image data far longer than the readers take in at once: long stretches of
+// empty runs, then runs of two. With one lone pixel in front the codes start
+// at odd offsets, so wherever the data is cut into pieces some run has its
+// value in the next piece.
+TEST_F(PcxTest, LongDataIsReadAcrossEveryPiece)
+{
+    for (const bool shifted : {false, true}) {
+        SCOPED_TRACE(shifted ? "codes at odd offsets" : "codes at even offsets");
+        Bytes data;
+        Bytes pixels;
+        if (shifted) {
+            data.push_back(5);
+            pixels.push_back(5);
+        }
+        for (int i = 0; i < 60000; ++i)
+            data.insert(data.end(), {0xC0, static_cast<std::uint8_t>(i)});
+        for (int i = 0; pixels.size() < SCREEN_SIZE; ++i) {
+            const auto value = static_cast<std::uint8_t>(i * 7 + i / 256);
+            data.insert(data.end(), {0xC2, value});
+            pixels.insert(pixels.end(), {value, value});
+        }
+        pixels.resize(SCREEN_SIZE);
+        const std::string path = write_pcx("long.pcx", make_pcx({.xmax = 319, .ymax = 199}, data, test_palette_rgb()));
+
+        Palette palette{};
+        const BlockPtr block = load_block(path, -1, palette);
+        ASSERT_TRUE(block);
+        EXPECT_EQ(block_pixels(block.get()), pixels);
+        ASSERT_EQ(load_pcx_to_screen(0, 0, path.c_str(), -1), 0);
+        EXPECT_EQ(Bytes(frame_buffer, frame_buffer + SCREEN_SIZE), pixels);
+    }
 }
 
 TEST_F(PcxTest, PicturesAreClippedAtEveryEdge)
@@ -357,7 +402,7 @@ TEST_F(PcxTest, ArchiveEndsAtALengthOfFFFFOrAHalfLength)
     EXPECT_FALSE(load_block(path, 2, palette));
 
     file.resize(second + 1);   // a length cut after its first byte
-    write_file(path, file);
+    write_bytes(path, file);
     EXPECT_TRUE(load_block(path, 0, palette));
     EXPECT_EQ(load_pcx_to_screen(0, 0, path.c_str(), 1), -1);
 }
