@@ -1,10 +1,11 @@
 // pcx.cpp -- the two PCX readers and the archive walk they share.
 //
-// The image data is read in large chunks and decoded a code at a time into
-// whole spans of the destination: a run is one fill, a lone pixel one store.
-// A byte past the end of the file reads as 255, so a truncated picture ends in
-// runs of colour 255; nothing is read or written outside the reader's own
-// buffers, the Block and the clip rectangle.
+// The image data is read in large chunks and decoded 64 bytes at a time:
+// bit arithmetic over whole words finds the runs, the lone pixels between
+// them are copied as they stand and each run is filled at once. A byte past
+// the end of the file reads as 255, so a truncated picture ends in runs of
+// colour 255; nothing is read or written outside the reader's own buffers,
+// the Block and the clip rectangle.
 #include "gfx/pcx.h"
 
 #include <algorithm>
@@ -347,8 +348,9 @@ private:
     std::uint8_t run_value_ = 0;
 };
 
-// Where n pixels from (x, y) to the right meet the clip rectangle (which
-// never reaches outside the screen): the first column shown and how many.
+// Where n pixels from (x, y) to the right meet the clip rectangle and the
+// screen (set_clip leaves a left edge past 319 or a top past 199 as it is):
+// the first column shown and how many.
 struct Span {
     long first;
     long count;
