@@ -3,8 +3,6 @@
 // the project file read with one fread.
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <utility>
 #include <vector>
@@ -31,7 +29,7 @@ void fill_full_level()
     }
 }
 
-using FileImage = std::pair<std::string, std::vector<char>>;
+using FileImage = std::pair<std::string, Bytes>;
 
 // Every file a save left in the current folder, but the editor's assets.
 std::vector<FileImage> saved_files()
@@ -39,11 +37,9 @@ std::vector<FileImage> saved_files()
     std::vector<FileImage> files;
     for (const auto& entry : fs::directory_iterator(fs::current_path())) {
         const std::string name = entry.path().filename().string();
-        if (name == "STD.FNT" || name == "TILS.PCX" || !entry.is_regular_file())
+        if (name == FONT_FILE || name == TILE_SHEET_FILE || !entry.is_regular_file())
             continue;
-        std::ifstream in(entry.path(), std::ios::binary);
-        files.emplace_back("floor-" + name,
-                           std::vector<char>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()));
+        files.emplace_back("floor-" + name, read_bytes(entry.path()));
     }
     return files;
 }
