@@ -8,8 +8,6 @@
 // SIZE, a whole multiple of its 16 pixels. The colours are the ones the editor shows:
 // the sheet's palette through the VGA's 6-bit DAC. Exits 1 with one line
 // saying why on any failure.
-#include <png.h>
-
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -19,6 +17,7 @@
 
 #include "gfx/palette.h"
 #include "gfx/pcx.h"
+#include "tools/png_writer.h"
 
 namespace {
 
@@ -28,9 +27,8 @@ constexpr int TILE_SIZE = 8;
 constexpr int SHEET_COLUMNS = 10;
 constexpr int ICON_TILES = 2;                       // tiles across and down
 constexpr int ICON_PIXELS = ICON_TILES * TILE_SIZE;  // 16: every size is a whole multiple
-constexpr int MAX_SCALE = 64;
+constexpr int MAX_SCALE = MAX_PNG_SCALE;
 constexpr int BLOCK_HEADER = 4;                     // width - 1, height - 1 as 16-bit words
-constexpr int PALETTE_ENTRIES = PALETTE_SIZE / 3;
 
 [[noreturn]] void fail(const std::string& line)
 {
@@ -40,11 +38,9 @@ constexpr int PALETTE_ENTRIES = PALETTE_SIZE / 3;
 
 int block_word(const std::uint8_t* block, int at) { return block[at] | (block[at + 1] << 8); }
 
-// The DAC shows a 6-bit level v as the 8-bit level (v << 2) | (v >> 4).
-std::uint8_t widen(std::uint8_t level) { return static_cast<std::uint8_t>((level << 2) | (level >> 4)); }
-
-// The 16 x 16 palette indices of the icon.
-std::vector<std::uint8_t> cut_icon(const std::string& sheet, int tile, std::vector<png_color>& colours)
+// The 16 x 16 palette indices of the icon, and the sheet's palette as the
+// DAC shows it.
+std::vector<std::uint8_t> cut_icon(const std::string& sheet, int tile, PngPalette& colours)
 {
     std::uint8_t palette[PALETTE_SIZE];
     std::uint8_t* block = load_pcx_to_block(sheet.c_str(), -1, palette, 0);
@@ -63,43 +59,16 @@ std::vector<std::uint8_t> cut_icon(const std::string& sheet, int tile, std::vect
         for (int x = left; x < left + ICON_PIXELS; ++x)
             pixels.push_back(block[BLOCK_HEADER + y * width + x]);
     std::free(block);
-
-    colours.resize(PALETTE_ENTRIES);
-    for (int i = 0; i < PALETTE_ENTRIES; ++i)
-        colours[i] = {widen(palette[3 * i]), widen(palette[3 * i + 1]), widen(palette[3 * i + 2])};
+    colours = widen_dac_palette(palette);
     return pixels;
 }
 
 // An 8-bit indexed PNG of the icon, each pixel size / 16 times across and down.
-void write_png(const fs::path& path, const std::vector<std::uint8_t>& icon, const std::vector<png_color>& colours,
-               int size)
+void write_png(const fs::path& path, const std::vector<std::uint8_t>& icon, const PngPalette& colours, int size)
 {
-    const int scale = size / ICON_PIXELS;
-    std::vector<std::uint8_t> row(static_cast<std::size_t>(size));   // made before libpng may jump
-    std::FILE* file = std::fopen(path.c_str(), "wb");
-    if (file == nullptr)
-        fail("can't create " + path.string());
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    png_infop info = png != nullptr ? png_create_info_struct(png) : nullptr;
-    if (info == nullptr || setjmp(png_jmpbuf(png))) {
-        png_destroy_write_struct(&png, &info);
-        std::fclose(file);
-        fail("can't write " + path.string());
-    }
-    png_init_io(png, file);
-    png_set_IHDR(png, info, static_cast<png_uint_32>(size), static_cast<png_uint_32>(size), 8,
-                 PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-    png_set_PLTE(png, info, colours.data(), static_cast<int>(colours.size()));
-    png_write_info(png, info);
-    for (int y = 0; y < size; ++y) {
-        for (int x = 0; x < size; ++x)
-            row[x] = icon[(y / scale) * ICON_PIXELS + x / scale];
-        png_write_row(png, row.data());
-    }
-    png_write_end(png, nullptr);
-    png_destroy_write_struct(&png, &info);
-    if (std::fclose(file) != 0)
-        fail("can't write " + path.string());
+    std::string error;
+    if (!write_indexed_png(path.string(), {icon.data(), ICON_PIXELS, ICON_PIXELS, colours}, size / ICON_PIXELS, error))
+        fail("can't write " + path.string() + ": " + error);
 }
 
 long number(const char* text, const char* what)
@@ -133,7 +102,7 @@ int main(int argc, char** argv)
         sizes.push_back(static_cast<int>(size));
     }
 
-    std::vector<png_color> colours;
+    PngPalette colours;
     const std::vector<std::uint8_t> icon = cut_icon(sheet, static_cast<int>(tile), colours);
     for (const int size : sizes) {
         const fs::path folder = out_dir / (std::to_string(size) + "x" + std::to_string(size)) / "apps";

@@ -2,7 +2,8 @@
 //
 // A picture is one 8-bit palette index per pixel, row by row from the top,
 // with a palette of 256 entries of red, green and blue, 8 bits each. Programs
-// that show the editor's screen or its levels as pictures write them here.
+// that show the editor's screen, its icon or its levels as pictures write
+// them here.
 #pragma once
 
 #include <array>
@@ -12,8 +13,10 @@
 constexpr int PNG_PALETTE_ENTRIES = 256;
 using PngPalette = std::array<std::uint8_t, 3 * PNG_PALETTE_ENTRIES>;
 
+// Each pixel becomes a scale x scale square: 1 keeps the picture's size,
+// 64 makes a 16-pixel icon 1,024 pixels wide.
 constexpr int MIN_PNG_SCALE = 1;
-constexpr int MAX_PNG_SCALE = 8;
+constexpr int MAX_PNG_SCALE = 64;
 
 // A palette of the DAC's 6-bit levels (0..63) widened to 8 bits, the top bits
 // repeated below so that 0 stays 0 and 63 becomes 255.

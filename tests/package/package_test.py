@@ -35,7 +35,7 @@ ICONS = [f"/usr/share/icons/hicolor/{s}x{s}/apps/skyvane-editor.png" for s in (1
 MANUAL_PAGES = [f"/usr/share/man/man1/{p}.1.gz" for p in ("skyvane-editor", "skyvane-editor-headless", "varpack")]
 DOCUMENTS = ["/usr/share/doc/skyvane-kit/changelog.gz", "/usr/share/doc/skyvane-kit/copyright"]
 FILES = sorted([*PROGRAMS, *DATA, DESKTOP_ENTRY, *ICONS, *MANUAL_PAGES, *DOCUMENTS])
-RUN_TIME_LIBRARIES = ["libc6", "libstdc++6", "libsdl2-2.0-0", "zlib1g"]
+RUN_TIME_LIBRARIES = ["libc6", "libstdc++6", "libsdl2-2.0-0", "libpng16-16"]
 SCRIPT = 'd d s Space Right "SKY" 7 F1 "Package" Enter "Test" Enter F2 "PKG" Enter Esc'
 
 

@@ -120,7 +120,7 @@ TEST_F(PngWriter, FailuresSayWhyAndLeaveNoFile)
         {"a missing folder", folder.file("none/picture.png"), 4, 1},
         {"a folder in the way", folder.path().string(), 4, 1},
         {"scale 0", folder.file("zero.png"), 4, 0},
-        {"scale 9", folder.file("nine.png"), 4, 9},
+        {"a scale past the largest", folder.file("large.png"), 4, MAX_PNG_SCALE + 1},
         {"no pixels", folder.file("empty.png"), 0, 1},
     };
     for (const Case& c : cases) {
@@ -131,7 +131,7 @@ TEST_F(PngWriter, FailuresSayWhyAndLeaveNoFile)
     }
     EXPECT_FALSE(std::filesystem::exists(folder.file("none")));
     EXPECT_FALSE(std::filesystem::exists(folder.file("zero.png")));
-    EXPECT_FALSE(std::filesystem::exists(folder.file("nine.png")));
+    EXPECT_FALSE(std::filesystem::exists(folder.file("large.png")));
     EXPECT_FALSE(std::filesystem::exists(folder.file("empty.png")));
     EXPECT_TRUE(std::filesystem::is_directory(folder.path()));
 }
