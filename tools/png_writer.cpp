@@ -7,6 +7,8 @@
 #include <cstring>
 #include <vector>
 
+static_assert(MAX_PNG_SIDE <= PNG_USER_WIDTH_MAX && MAX_PNG_SIDE <= PNG_USER_HEIGHT_MAX);
+
 namespace {
 
 constexpr int SIX_BIT_MASK = 63;
@@ -51,6 +53,11 @@ bool write_indexed_png(const std::string& path, const IndexedPicture& picture, i
     }
     if (picture.width < 1 || picture.height < 1) {
         error = "the picture is empty";
+        return false;
+    }
+    if (static_cast<long>(picture.width) * scale > MAX_PNG_SIDE ||
+        static_cast<long>(picture.height) * scale > MAX_PNG_SIDE) {
+        error = "a side of more than " + std::to_string(MAX_PNG_SIDE) + " pixels";
         return false;
     }
     const std::vector<std::uint8_t> rows = scaled_rows(picture, scale);

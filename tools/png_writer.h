@@ -17,6 +17,8 @@ using PngPalette = std::array<std::uint8_t, 3 * PNG_PALETTE_ENTRIES>;
 // 64 makes a 16-pixel icon 1,024 pixels wide.
 constexpr int MIN_PNG_SCALE = 1;
 constexpr int MAX_PNG_SCALE = 64;
+// The longest side, scaled, that libpng writes.
+constexpr long MAX_PNG_SIDE = 1000000;
 
 // A palette of the DAC's 6-bit levels (0..63) widened to 8 bits, the top bits
 // repeated below so that 0 stays 0 and 63 becomes 255.
@@ -30,6 +32,7 @@ struct IndexedPicture {
 };
 
 // Writes the picture as an 8-bit indexed PNG file at path, each pixel as a
-// scale x scale square (scale MIN_PNG_SCALE..MAX_PNG_SCALE). False with the
-// reason in `error` when it cannot, in which case no file is left at path.
+// scale x scale square (scale MIN_PNG_SCALE..MAX_PNG_SCALE, neither side
+// past MAX_PNG_SIDE). False with the reason in `error` when it cannot, in
+// which case it has left no file of its own at path.
 bool write_indexed_png(const std::string& path, const IndexedPicture& picture, int scale, std::string& error);

@@ -122,6 +122,7 @@ TEST_F(PngWriter, FailuresSayWhyAndLeaveNoFile)
         {"scale 0", folder.file("zero.png"), 4, 0},
         {"a scale past the largest", folder.file("large.png"), 4, MAX_PNG_SCALE + 1},
         {"no pixels", folder.file("empty.png"), 0, 1},
+        {"a side past libpng's limit", folder.file("wide.png"), static_cast<int>(MAX_PNG_SIDE / 2), 3},
     };
     for (const Case& c : cases) {
         std::string error;
@@ -133,6 +134,7 @@ TEST_F(PngWriter, FailuresSayWhyAndLeaveNoFile)
     EXPECT_FALSE(std::filesystem::exists(folder.file("zero.png")));
     EXPECT_FALSE(std::filesystem::exists(folder.file("large.png")));
     EXPECT_FALSE(std::filesystem::exists(folder.file("empty.png")));
+    EXPECT_FALSE(std::filesystem::exists(folder.file("wide.png")));
     EXPECT_TRUE(std::filesystem::is_directory(folder.path()));
 }
 
