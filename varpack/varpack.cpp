@@ -22,7 +22,6 @@
 
 namespace {
 
-constexpr std::size_t MAX_DESCRIPTION = 255;
 constexpr std::size_t READ_CHUNK = 65536;
 
 void say(const std::string& line) {
@@ -57,25 +56,14 @@ std::string quoted(std::string_view name) { return "'" + std::string(name) + "'"
 
 // Each word from the third on, followed by one space.
 std::string build_description(int argc, char** argv) {
-    std::string description;
-    for (int i = 3; i < argc && description.size() < MAX_DESCRIPTION; ++i) {
-        description += argv[i];
-        description += ' ';
-    }
-    if (description.size() > MAX_DESCRIPTION) description.resize(MAX_DESCRIPTION);
-    return description;
+    const std::vector<std::string_view> words(argv + std::min(argc, 3), argv + argc);
+    return description_of(words);
 }
 
-// Where the file name starts: behind the last '/', so that a point in a
-// folder name never cuts the variable name.
+// Where the file name starts: the output is written beside the input.
 std::size_t file_name_start(std::string_view path) {
     const std::size_t slash = path.rfind('/');
     return slash == std::string_view::npos ? 0 : slash + 1;
-}
-
-std::string variable_name_of(std::string_view path) {
-    std::string_view name = path.substr(file_name_start(path));
-    return std::string(name.substr(0, name.find('.')));
 }
 
 // Reads the whole input, but never more than limit + 1 bytes: one byte past

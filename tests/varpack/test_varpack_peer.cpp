@@ -9,7 +9,10 @@
 #include <tifiles.h>
 #undef restrict
 
+#include <algorithm>
+#include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <iostream>
 #include <string>
 #include <vector>
@@ -124,3 +127,55 @@ TEST_F(VarpackPeer, LibraryReadsNameTypeDataAndChecksum) {
 }
 
 }  // namespace
+
+namespace {
+
+// What the library itself writes for one string variable: TI-86 names come
+// out padded to eight bytes, and the comment holds the library's own text.
+std::vector<std::uint8_t> written_by_library(const std::filesystem::path& path, CalcModel model,
+                                             const std::string& name, const std::vector<std::uint8_t>& text) {
+    FileContent* content = tifiles_content_create_regular(model);
+    std::snprintf(content->comment, sizeof content->comment, "%s", "written by the peer");
+    VarEntry* entry = tifiles_ve_create_alloc_data(static_cast<uint32_t>(text.size() + 2));
+    entry->type = STRING_TYPE_ID;
+    std::snprintf(entry->name, sizeof entry->name, "%s", name.c_str());
+    entry->data[0] = static_cast<std::uint8_t>(text.size() & 0xFF);
+    entry->data[1] = static_cast<std::uint8_t>(text.size() >> 8);
+    std::copy(text.begin(), text.end(), entry->data + 2);
+    entry->size = static_cast<uint32_t>(text.size() + 2);
+    tifiles_content_add_entry(content, entry);
+    const int result = tifiles_file_write_regular(path.c_str(), content, nullptr);
+    tifiles_content_delete_regular(content);
+    EXPECT_EQ(result, 0);
+    return read_bytes(path);
+}
+
+}  // namespace
+
+// The reader finds no fault in what the library writes, and reads the same
+// name and string from it.
+TEST_F(VarpackPeer, ReaderAcceptsWhatTheLibraryWrites) {
+    struct Case {
+        CalcModel model;
+        const char* file;
+        const char* name;
+        std::size_t size;
+    };
+    const Case cases[] = {
+        {CALC_TI85, "A.85s", "A", 3},        {CALC_TI86, "A.86s", "A", 3},
+        {CALC_TI86, "CASTLE.86s", "CASTLE", 6000}, {CALC_TI85, "LEVEL123.85s", "LEVEL123", 0},
+        {CALC_TI86, "LEVEL123.86s", "LEVEL123", 700},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        std::vector<std::uint8_t> text(c.size);
+        for (std::size_t i = 0; i < c.size; ++i) text[i] = static_cast<std::uint8_t>(i * 13 + 1);
+        const std::vector<std::uint8_t> bytes = written_by_library(dir / c.file, c.model, c.name, text);
+        ASSERT_TRUE(starts_like_string_var_file(bytes));
+        const StringVarReading reading = decode_string_var_file(bytes);
+        for (const StringVarFault& f : reading.faults) ADD_FAILURE() << f.offset << " " << f.what << ": " << f.found;
+        EXPECT_EQ(reading.file.type, c.model == CALC_TI86 ? 86 : 85);
+        EXPECT_EQ(reading.file.name, c.name);
+        EXPECT_EQ(reading.file.data, text);
+    }
+}
