@@ -1,0 +1,38 @@
+// compressor.h -- the outside level compressor that the build runs: which
+// program it is, and one run of it in a folder of the build's own.
+// The compressor is not part of the kit; the build fixes only its command
+// line, "PROGRAM NAME.KZ NAME.0??", and that it leaves NAME.KZ behind.
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+// The program that is started when nothing names another.
+inline constexpr const char* DEFAULT_COMPRESSOR = "KZ.EXE";
+// The environment variable that names the compressor when no option does.
+inline constexpr const char* COMPRESSOR_VARIABLE = "SKYVANE_COMPRESSOR";
+
+struct CompressorChoice {
+    std::string program;   // an absolute path to an executable file, or empty
+    std::string error;     // why there is none
+};
+
+// The option's program, else the variable's (when set and not empty), else
+// DEFAULT_COMPRESSOR. The choice is one program, never split into words: a
+// name with a '/' is a path (taken from the working folder when relative), a
+// bare name is looked up in search_path as a shell would (an empty entry is
+// the working folder). The result is absolute, so that it runs the same from
+// any folder.
+CompressorChoice find_compressor(const std::optional<std::string>& option, const char* variable_value,
+                                 const char* search_path);
+
+// Runs program with args in folder, stdin from /dev/null and its stdout onto
+// our stderr, and waits for it. Directly, never through a shell: each
+// argument reaches it as one word, a pattern such as "CASTLE.0??" unexpanded.
+// Nothing when it ended with status 0; else why not, as a phrase ("ended
+// with status 3", "was ended by signal 9 (Killed)", "could not be started:
+// Exec format error").
+std::optional<std::string> run_program(const std::string& program, const std::vector<std::string>& args,
+                                       const std::filesystem::path& folder);
