@@ -1,0 +1,135 @@
+#include "tests/level_tool/level_tool_fixture.h"
+
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+
+namespace fs = std::filesystem;
+
+Bytes read_bytes(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void write_bytes(const fs::path& file, const Bytes& bytes) {
+    std::ofstream out(file, std::ios::binary);
+    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+std::vector<std::string> lines_of(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+}
+
+namespace {
+
+std::string text_of(const fs::path& file) {
+    const Bytes bytes = read_bytes(file);
+    return std::string(bytes.begin(), bytes.end());
+}
+
+// Runs argv in folder with stdout and stderr into files; the status as a shell gives it.
+int run_process(const std::vector<std::string>& argv, const fs::path& folder, const fs::path& out,
+                const fs::path& err, const std::vector<std::pair<std::string, std::string>>& env) {
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        const int in_fd = ::open("/dev/null", O_RDONLY);
+        const int out_fd = ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_APPEND, 0644);
+        const int err_fd = ::open(err.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
+        if (in_fd < 0 || out_fd < 0 || err_fd < 0) ::_exit(125);
+        ::dup2(in_fd, STDIN_FILENO);
+        ::dup2(out_fd, STDOUT_FILENO);
+        ::dup2(err_fd, STDERR_FILENO);
+        for (const auto& [name, value] : env) {
+            if (value.empty()) ::unsetenv(name.c_str());
+            else ::setenv(name.c_str(), value.c_str(), 1);
+        }
+        if (::chdir(folder.c_str()) != 0) ::_exit(125);
+        std::vector<char*> words;
+        for (const std::string& word : argv) words.push_back(const_cast<char*>(word.c_str()));
+        words.push_back(nullptr);
+        ::execv(words[0], words.data());
+        ::_exit(127);
+    }
+    int status = 0;
+    if (pid < 0 || ::waitpid(pid, &status, 0) != pid) return -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+}  // namespace
+
+int run_quietly(const std::vector<std::string>& argv, const fs::path& folder) {
+    return run_process(argv, folder, "/dev/null", "/dev/null", {});
+}
+
+void LevelToolTest::SetUp() {
+    std::string base = (fs::temp_directory_path() / "level-tool-XXXXXX").string();
+    ASSERT_NE(::mkdtemp(base.data()), nullptr);
+    root = base;
+    dir = root / "levels";
+    fs::create_directory(dir);
+}
+
+void LevelToolTest::TearDown() {
+    std::error_code ignored;
+    if (std::getenv("SKYVANE_KEEP_LEVEL_TOOL_TEST")) {
+        std::cout << "kept " << root << '\n';
+        return;
+    }
+    fs::remove_all(root, ignored);
+}
+
+ToolRun LevelToolTest::run_tool(const std::vector<std::string>& args,
+                                const std::vector<std::pair<std::string, std::string>>& env) const {
+    std::vector<std::string> argv = {LEVEL_TOOL_PATH};
+    argv.insert(argv.end(), args.begin(), args.end());
+    const fs::path out = root / "tool.out";
+    const fs::path err = root / "tool.err";
+    ToolRun run{run_process(argv, dir, out, err, env), text_of(out), text_of(err)};
+    fs::remove(out);
+    fs::remove(err);
+    return run;
+}
+
+void LevelToolTest::run_editor(const std::string& script, fs::path folder) const {
+    if (folder.empty()) folder = dir;
+    const char* assets[] = {"STD.FNT", "TILS.PCX"};
+    for (const char* asset : assets) fs::copy_file(fs::path(ASSETS_DIR) / asset, folder / asset);
+    const fs::path keys = root / "keys.txt";
+    std::ofstream(keys) << script;
+    const fs::path out = root / "editor.out";
+    EXPECT_EQ(run_process({EDITOR_HEADLESS_PATH, keys.string()}, folder, out, out, {}), 0) << text_of(out);
+    for (const char* asset : assets) fs::remove(folder / asset);
+    fs::remove(keys);
+    fs::remove(out);
+}
+
+fs::path LevelToolTest::write_script(const std::string& name, const std::string& body) const {
+    const fs::path path = root / name;
+    std::ofstream(path) << "#!/bin/sh\n" << body;
+    fs::permissions(path, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec);
+    return path;
+}
+
+FolderSnapshot LevelToolTest::snapshot() const {
+    FolderSnapshot files;
+    for (const auto& entry : fs::recursive_directory_iterator(dir)) {
+        const std::string name = entry.path().lexically_relative(dir).generic_string();
+        files[name] = entry.is_regular_file() ? read_bytes(entry.path()) : Bytes{};
+    }
+    return files;
+}
+
+std::vector<std::string> LevelToolTest::listing() const {
+    std::vector<std::string> names;
+    for (const auto& [name, bytes] : snapshot()) names.push_back(name);
+    return names;
+}

@@ -1,0 +1,56 @@
+// level_tool_fixture.h -- skyvane-level run as a real process, each test in
+// a fresh folder of its own, with the levels in it saved by the headless
+// editor from key scripts.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
+
+using Bytes = std::vector<std::uint8_t>;
+
+struct ToolRun {
+    int status;          // exit status, or 128 + signal number
+    std::string out;     // standard output
+    std::string err;     // standard error
+};
+
+// Every file below a folder with its bytes, by relative name: two equal
+// snapshots mean nothing in the folder changed.
+using FolderSnapshot = std::map<std::string, Bytes>;
+
+Bytes read_bytes(const std::filesystem::path& file);
+void write_bytes(const std::filesystem::path& file, const Bytes& bytes);
+std::vector<std::string> lines_of(const std::string& text);
+
+// Runs a program in folder with its output thrown away; its exit status.
+int run_quietly(const std::vector<std::string>& argv, const std::filesystem::path& folder);
+
+class LevelToolTest : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // Runs skyvane-level in dir with these arguments; env sets (or, with an
+    // empty value, unsets) variables for the run only.
+    ToolRun run_tool(const std::vector<std::string>& args,
+                     const std::vector<std::pair<std::string, std::string>>& env = {}) const;
+
+    // Runs the headless editor on a key script in folder (dir when empty),
+    // with STD.FNT and TILS.PCX beside it for the run only.
+    void run_editor(const std::string& script, std::filesystem::path folder = {}) const;
+
+    // An executable shell script in root, out of dir's listings (a stand-in compressor).
+    std::filesystem::path write_script(const std::string& name, const std::string& body) const;
+
+    FolderSnapshot snapshot() const;
+    std::vector<std::string> listing() const;
+
+    std::filesystem::path dir;    // the test's working folder
+    std::filesystem::path root;   // its parent, also the test's, for files kept out of dir
+};
