@@ -6,7 +6,6 @@
 #include <cctype>
 #include <cstdint>
 #include <cstdio>
-#include <fstream>
 #include <iterator>
 #include <optional>
 #include <variant>
@@ -17,6 +16,7 @@
 #include "editor/files/project_file.h"
 #include "editor/level.h"
 #include "level_tool/compressor.h"
+#include "level_tool/file_bytes.h"
 #include "varpack/string_var_file.h"
 
 namespace fs = std::filesystem;
@@ -38,11 +38,9 @@ struct Failure {
 std::string in_quotes(std::string_view text) { return "'" + std::string(text) + "'"; }
 
 std::optional<Bytes> read_whole(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return std::nullopt;
-    Bytes bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad()) return std::nullopt;
-    return bytes;
+    FileBytes file = read_file_bytes(path);
+    if (!file.ok) return std::nullopt;
+    return std::move(file.bytes);
 }
 
 bool ends_with_ignoring_case(std::string_view text, std::string_view end) {

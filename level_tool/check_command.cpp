@@ -1,10 +1,6 @@
 #include "level_tool/check_command.h"
 
-#include <cerrno>
-#include <cstring>
-#include <fstream>
-#include <iterator>
-
+#include "level_tool/file_bytes.h"
 #include "varpack/string_var_file.h"
 
 std::vector<FileFault> check_bytes(std::span<const std::uint8_t> bytes) {
@@ -19,15 +15,10 @@ std::vector<FileFault> check_bytes(std::span<const std::uint8_t> bytes) {
 }
 
 std::vector<std::string> check_file(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    errno = 0;
-    const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (!in.is_open() || in.bad()) {
-        const int error = errno;
-        return {path + ": cannot read: " + (error ? std::strerror(error) : "read error")};
-    }
+    const FileBytes file = read_file_bytes(path);
+    if (!file.ok) return {path + ": cannot read: " + file.error};
     std::vector<std::string> lines;
-    for (const FileFault& f : check_bytes(bytes))
+    for (const FileFault& f : check_bytes(file.bytes))
         lines.push_back(path + ": byte " + std::to_string(f.offset) + ", " + f.what + ": found " + f.found +
                         ", expected " + f.expected);
     return lines;

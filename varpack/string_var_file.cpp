@@ -178,7 +178,9 @@ bool starts_like_string_var_file(std::span<const std::uint8_t> bytes) {
     return bytes.size() >= common.size() && std::equal(common.begin(), common.end(), bytes.begin());
 }
 
-StringVarReading decode_string_var_file(std::span<const std::uint8_t> bytes) {
+namespace {
+
+StringVarReading read_fields(std::span<const std::uint8_t> bytes) {
     Reader in(bytes);
     StringVarFile& file = in.reading.file;
     const std::size_t size = bytes.size();
@@ -277,4 +279,14 @@ StringVarReading decode_string_var_file(std::span<const std::uint8_t> bytes) {
     if (stored != sum) in.fault(checksum_at, "checksum", hex_word(stored), hex_word(sum) + " (the sum of bytes 55 to " +
                                                                                 std::to_string(checksum_at - 1) + ")");
     return std::move(in.reading);
+}
+
+}  // namespace
+
+StringVarReading decode_string_var_file(std::span<const std::uint8_t> bytes) {
+    StringVarReading reading = read_fields(bytes);
+    // In the order of the file, as a reader meets them.
+    std::stable_sort(reading.faults.begin(), reading.faults.end(),
+                     [](const StringVarFault& a, const StringVarFault& b) { return a.offset < b.offset; });
+    return reading;
 }

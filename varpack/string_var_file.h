@@ -89,7 +89,7 @@ struct StringVarFault {
 
 struct StringVarReading {
     StringVarFile file;
-    std::vector<StringVarFault> faults;   // empty for a sound file
+    std::vector<StringVarFault> faults;   // by offset; empty for a sound file
 };
 
 // Whether the bytes begin as every TI-85/TI-86 variable file does ("**TI8"),
