@@ -1,6 +1,7 @@
 #include "level_tool/check_command.h"
 
-#include "level_tool/file_bytes.h"
+#include "editor/files/level_format.h"
+#include "editor/files/safe_file.h"
 #include "varpack/string_var_file.h"
 
 std::vector<FileFault> check_bytes(std::span<const std::uint8_t> bytes) {
@@ -8,17 +9,19 @@ std::vector<FileFault> check_bytes(std::span<const std::uint8_t> bytes) {
     if (starts_like_string_var_file(bytes)) {
         for (StringVarFault& f : decode_string_var_file(bytes).faults)
             faults.push_back({f.offset, std::move(f.what), std::move(f.found), std::move(f.expected)});
-    } else {
-        faults.push_back({0, "project file", "not checked yet", "a checker"});
+    } else if (const DecodedProject decoded = decode_project(bytes); !decoded.project) {
+        const DecodeError& e = decoded.error;
+        faults.push_back({e.offset, e.reason, e.found, e.expected});
     }
     return faults;
 }
 
 std::vector<std::string> check_file(const std::string& path) {
-    const FileBytes file = read_file_bytes(path);
-    if (!file.ok) return {path + ": cannot read: " + file.error};
+    Bytes bytes;
+    const FileResult read = read_whole_file(path, bytes);
+    if (!read.ok) return {path + ": cannot read: " + read.why};
     std::vector<std::string> lines;
-    for (const FileFault& f : check_bytes(file.bytes))
+    for (const FileFault& f : check_bytes(bytes))
         lines.push_back(path + ": byte " + std::to_string(f.offset) + ", " + f.what + ": found " + f.found +
                         ", expected " + f.expected);
     return lines;

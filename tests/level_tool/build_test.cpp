@@ -216,22 +216,52 @@ TEST_F(BuildTest, FailuresLeaveTheFolderAsItWas) {
          "LVL: missing build input LVL.001 (LVL.TMP counts 2 stages)",
          [](const fs::path& d) { fs::remove(d / "LVL.001"); }},
         {"stage file cut short", {"build", "LVL", "--compressor", r + "stand-in.sh"},
-         "LVL: LVL.000 is not a stage record: 100 bytes, where its width gives 130",
+         "LVL: LVL.000 is not sound: cut short in stage 1",
          [](const fs::path& d) { fs::resize_file(d / "LVL.000", 100); }},
+        {"stage file too long", {"build", "LVL", "--compressor", r + "stand-in.sh"},
+         "LVL: LVL.000 is not sound: 131 bytes, where its stage record has 130",
+         [](const fs::path& d) { fs::resize_file(d / "LVL.000", 131); }},
+        {"stage of a width no level has", {"build", "LVL", "--compressor", r + "stand-in.sh"},
+         "LVL: LVL.001 is not sound: stage 2 width 200, not 16-128",
+         [](const fs::path& d) {
+             Bytes stage = read_bytes(d / "LVL.001");
+             stage[0] = 200;
+             write_bytes(d / "LVL.001", stage);
+         }},
+        {"title without its end", {"build", "LVL", "--compressor", r + "stand-in.sh"},
+         "LVL: LVL.TMP is not sound: title has no end",
+         [](const fs::path& d) {
+             Bytes header = {0x04, 0x00, 0x02};
+             header.resize(200, 'A');
+             write_bytes(d / "LVL.TMP", header);
+         }},
+        {"header longer than its level head", {"build", "LVL", "--compressor", r + "stand-in.sh"},
+         "LVL: LVL.TMP is not sound: its level head does not end where the file does",
+         [](const fs::path& d) {
+             Bytes header = read_bytes(d / "LVL.TMP");
+             header.push_back(0x10);
+             write_bytes(d / "LVL.TMP", header);
+         }},
+        {"header shorter than its level head", {"build", "LVL", "--compressor", r + "stand-in.sh"},
+         "LVL: LVL.TMP is not sound: its level head does not end where the file does",
+         [](const fs::path& d) {
+             Bytes header = read_bytes(d / "LVL.TMP");
+             header.pop_back();
+             write_bytes(d / "LVL.TMP", header);
+         }},
         {"not a build header", {"build", "LVL", "--compressor", r + "stand-in.sh"},
          "LVL: LVL.TMP is not a build header: it does not start with 04 00 and a stage count",
          [](const fs::path& d) { write_bytes(d / "LVL.TMP", {0x05, 0x00, 0x01}); }},
         {"no stages in the header", {"build", "LVL", "--compressor", r + "stand-in.sh"},
-         "LVL: LVL.TMP is not a build header: its stage count is 0, a level has 1 to 20",
+         "LVL: LVL.TMP is not sound: stage count 0, not 1-20",
          [](const fs::path& d) { write_bytes(d / "LVL.TMP", {0x04, 0x00, 0x00, 0x00, 0x00}); }},
         {"LVL.86s cannot be replaced", {"build", "LVL", "--compressor", r + "stand-in.sh"},
-         "LVL: cannot write LVL.86s",
+         "LVL: cannot write LVL.86s: Is a directory",
          [](const fs::path& d) { fs::remove(d / "LVL.86s"); fs::create_directory(d / "LVL.86s"); }},
         {"not a level name", {"build", "LV.L", "--compressor", r + "stand-in.sh"},
-         "LV.L: not a level name: 'LV.L' (letters, digits, '_' and '-', as the editor saves)"},
-        {"name too long for a variable", {"build", "LEVEL1234", "--compressor", r + "stand-in.sh"},
-         "LEVEL1234: not a level name: 'LEVEL1234' cannot name a calculator variable, which needs at most 8 "
-         "characters"},
+         "LV.L: not a level name: 'LV.L' (1-8 letters, digits, _ or -)"},
+        {"name too long for a calculator variable", {"build", "LEVEL1234", "--compressor", r + "stand-in.sh"},
+         "LEVEL1234: not a level name: 'LEVEL1234' (1-8 letters, digits, _ or -)"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

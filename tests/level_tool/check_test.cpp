@@ -193,6 +193,6 @@ TEST_F(CheckTest, FileThatCannotBeRead) {
     fs::create_directory(dir / "folder.86s");
     const ToolRun run = run_tool({"check", "missing.86s", "folder.86s"});
     EXPECT_EQ(run.status, 1);
-    EXPECT_EQ(lines_of(run.out), (std::vector<std::string>{"missing.86s: cannot read: No such file or directory",
-                                                           "folder.86s: cannot read: Is a directory"}));
+    EXPECT_EQ(lines_of(run.out), (std::vector<std::string>{"missing.86s: cannot read: no such file",
+                                                           "folder.86s: cannot read: is a folder"}));
 }
