@@ -64,14 +64,6 @@ void draw_unknown_tile(int x, int y)
         }
 }
 
-void draw_tile(int code, int x, int y)
-{
-    if (code >= 0 && code < TILE_COUNT)
-        put_block(static_cast<std::int16_t>(x), static_cast<std::int16_t>(y), tile_sheet[code]);
-    else
-        draw_unknown_tile(x, y);
-}
-
 void draw_picker_cell(int column, int row)
 {
     draw_tile(row * SHEET_COLUMNS + column, PICKER_X + TILE_SIZE * column, TILE_SIZE * row);
@@ -118,25 +110,46 @@ void draw_panel(const Stage& stage)
 
 }  // namespace
 
-void load_font()
+void draw_tile(int code, int x, int y)
 {
-    const DataFileSearch font = find_data_file("STD.FNT");
-    std::FILE* file = font.found() ? std::fopen(font.path.c_str(), "rb") : nullptr;
+    if (code >= 0 && code < TILE_COUNT)
+        put_block(static_cast<std::int16_t>(x), static_cast<std::int16_t>(y), tile_sheet[code]);
+    else
+        draw_unknown_tile(x, y);
+}
+
+bool load_font_file(const char* path)
+{
+    std::FILE* file = std::fopen(path, "rb");
     if (file == nullptr)
-        fail_to_load(font, "Couldn't read STD.FNT!\n");
+        return false;
     const std::size_t got = std::fread(font_image.data(), 1, font_image.size(), file);
     std::fclose(file);
     if (got != font_image.size())
-        fail_to_load(font, "Couldn't read STD.FNT!\n");
+        return false;
     set_font(font_image.data());
+    return true;
+}
+
+void load_font()
+{
+    const DataFileSearch font = find_data_file(FONT_FILE);
+    if (!font.found() || !load_font_file(font.path.c_str()))
+        fail_to_load(font, "Couldn't read STD.FNT!\n");
 }
 
 void load_tile_sheet()
 {
-    clear_buffer(COLOUR_BACKGROUND);
-    const DataFileSearch sheet = find_data_file("TILS.PCX");
-    if (!sheet.found() || load_pcx_to_screen(0, 0, sheet.path.c_str(), -1) == -1)
+    const DataFileSearch sheet = find_data_file(TILE_SHEET_FILE);
+    if (!sheet.found() || !load_tile_sheet_file(sheet.path.c_str()))
         fail_to_load(sheet, "Couldn't open .PCX file!\n");
+}
+
+bool load_tile_sheet_file(const char* path)
+{
+    clear_buffer(COLOUR_BACKGROUND);
+    if (load_pcx_to_screen(0, 0, path, -1) == -1)
+        return false;
     draw_text(COLOUR_BACKGROUND, COLOUR_LETTER_TILE, "ABCDEFGHIJ", 0, 88);
     draw_text(COLOUR_BACKGROUND, COLOUR_LETTER_TILE, "KLMNOPQRST", 0, 96);
     draw_text(COLOUR_BACKGROUND, COLOUR_LETTER_TILE, "UVWXYZ.,?!", 0, 104);
@@ -155,6 +168,7 @@ void load_tile_sheet()
     for (int r = 0; r < PICKER_ROWS; ++r)
         for (int c = 0; c < SHEET_COLUMNS; ++c)
             draw_picker_cell(c, r);
+    return true;
 }
 
 void update_picker_cursor()

@@ -14,6 +14,10 @@
 #include "level_tool/check_command.h"
 #include "level_tool/command_line.h"
 #include "level_tool/compressor.h"
+#include "level_tool/info_command.h"
+#include "level_tool/render_command.h"
+#include "level_tool/tile_art.h"
+#include "editor/screen.h"
 
 namespace {
 
@@ -37,6 +41,41 @@ constexpr std::string_view MAIN_HELP =
     "\n"
     "'skyvane-level COMMAND --help' tells more about each.\n"
     "Exit status: 0 all went well, 1 a fault or a failed build, 2 a bad command line.\n";
+
+constexpr std::string_view INFO_HELP =
+    "Usage: skyvane-level info FILE.OBJ... [--json]\n"
+    "\n"
+    "For each level: its stage count, title and author, and for each stage its\n"
+    "width, time limit in seconds, task, and how many cells are not sky. Plain\n"
+    "text, one level after another; text outside printable ASCII shows as \\xNN.\n"
+    "\n"
+    "A file that cannot be read as a level gives one line on standard error and\n"
+    "makes the exit status 1; the others are still shown.\n"
+    "\n"
+    "Options:\n"
+    "  --json                  the same as one JSON array, an object per file\n"
+    "                          (a file that cannot be read has \"error\" instead)\n";
+
+constexpr std::string_view RENDER_HELP =
+    "Usage: skyvane-level render FILE.OBJ -o OUT.png [--stage N] [--scale K]\n"
+    "                           [--tiles TILS.PCX]\n"
+    "\n"
+    "Draws the level with the tile sheet into OUT.png, an indexed-colour PNG\n"
+    "whose palette is the sheet's (as the VGA shows it: 6 bits a colour widened\n"
+    "to 8). Every cell is drawn as the editor draws it: its tile, the letters\n"
+    "drawn in with the editor's font, and a checker for a code the sheet does\n"
+    "not hold. OUT.png is written whole or not at all.\n"
+    "\n"
+    "Options:\n"
+    "  -o, --output OUT.png    the picture to write\n"
+    "  --stage N               only stage N, counted from 1 as the editor's panel\n"
+    "                          counts: 8 x its width pixels across, 64 down;\n"
+    "                          without it every stage, one under another\n"
+    "  --scale K               each pixel K x K (1 to 8; 1 without it)\n"
+    "  --tiles TILS.PCX        the tile sheet; without it TILS.PCX found as the\n"
+    "                          editor finds it: in the working folder, the\n"
+    "                          installed kit's data folder, then beside this\n"
+    "                          program. STD.FNT, the font, is found the same way.\n";
 
 constexpr std::string_view CHECK_HELP =
     "Usage: skyvane-level check FILE...\n"
@@ -81,6 +120,73 @@ void print(std::string_view text) { std::cout << text; }
 void complain(std::string_view command, std::string_view why) {
     std::cerr << PROGRAM << ' ' << command << ": " << why << "\nTry '" << PROGRAM << ' ' << command
               << " --help'.\n";
+}
+
+int info_main(std::span<const std::string> words) {
+    static constexpr OptionSpec specs[] = {{"--help", false, "-h"}, {"--json", false}};
+    std::string error;
+    const auto args = parse_args(words, specs, error);
+    if (!args) return complain("info", error), STATUS_USAGE;
+    if (args->flags.contains("--help")) return print(INFO_HELP), STATUS_DONE;
+    if (args->operands.empty()) return complain("info", "no level to show"), STATUS_USAGE;
+    std::vector<LevelFile> files;
+    bool all_read = true;
+    for (const std::string& path : args->operands) {
+        files.push_back(read_level_file(path));
+        if (!files.back().project) {
+            std::cerr << PROGRAM << " info: " << path << ": " << files.back().error << '\n';
+            all_read = false;
+        }
+    }
+    print(args->flags.contains("--json") ? info_json(files) : info_text(files));
+    return all_read ? STATUS_DONE : STATUS_FAULT;
+}
+
+int render_main(std::span<const std::string> words) {
+    static constexpr OptionSpec specs[] = {{"--help", false, "-h"}, {"--output", true, "-o"}, {"--stage", true},
+                                           {"--scale", true}, {"--tiles", true}};
+    std::string error;
+    const auto args = parse_args(words, specs, error);
+    if (!args) return complain("render", error), STATUS_USAGE;
+    if (args->flags.contains("--help")) return print(RENDER_HELP), STATUS_DONE;
+    if (args->operands.size() != 1) return complain("render", "name one level file"), STATUS_USAGE;
+    const auto value = [&](std::string_view name) -> std::optional<std::string> {
+        const auto it = args->values.find(name);
+        return it == args->values.end() ? std::nullopt : std::optional(it->second);
+    };
+    const auto output = value("--output");
+    if (!output) return complain("render", "no picture to write: give -o OUT.png"), STATUS_USAGE;
+    std::optional<int> stage;
+    if (const auto text = value("--stage")) {
+        stage = parse_number(*text, 1, MAX_STAGES);
+        if (!stage) return complain("render", "--stage takes a stage number, 1 to 20"), STATUS_USAGE;
+    }
+    int scale = 1;
+    if (const auto text = value("--scale")) {
+        const auto number = parse_number(*text, 1, MAX_SCALE);
+        if (!number) return complain("render", "--scale takes a whole number, 1 to 8"), STATUS_USAGE;
+        scale = *number;
+    }
+
+    const std::string& path = args->operands[0];
+    const LevelFile file = read_level_file(path);
+    const auto fail = [](const std::string& line) {
+        std::cerr << PROGRAM << " render: " << line << '\n';
+        return STATUS_FAULT;
+    };
+    if (!file.project) return fail(path + ": " + file.error);
+    if (stage && *stage > file.project->stage_count)
+        return fail(path + ": has " + std::to_string(file.project->stage_count) + " stages, no stage " +
+                    std::to_string(*stage));
+    const LoadedTileArt art = load_tile_art(value("--tiles"));
+    if (!art.ok) return fail(art.error);
+
+    const IndexedPicture picture =
+        render_level(*file.project, art.art, stage ? std::optional(*stage - 1) : std::nullopt);
+    const FileResult written = write_indexed_png(*output, picture, art.art, scale);
+    if (!written.ok) return fail("cannot write " + *output + ": " + written.why);
+    std::cout << *output << ": " << picture.width * scale << " x " << picture.height * scale << " pixels\n";
+    return STATUS_DONE;
 }
 
 int check_main(std::span<const std::string> words) {
@@ -132,6 +238,8 @@ struct Command {
 };
 
 constexpr Command COMMANDS[] = {
+    {"info", info_main},
+    {"render", render_main},
     {"check", check_main},
     {"build", build_main},
 };

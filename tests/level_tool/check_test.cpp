@@ -46,6 +46,19 @@ void write_with_library(const fs::path& path, CalcModel model, const char* name,
     tifiles_content_delete_regular(content);
 }
 
+std::string hex_word(unsigned value) {
+    char text[8];
+    std::snprintf(text, sizeof text, "0x%04X", value & 0xFFFF);
+    return text;
+}
+
+// One file of a table, and the lines check gives for it behind "FILE: ".
+struct CheckCase {
+    std::string file;
+    Bytes bytes;
+    std::vector<std::string> lines;
+};
+
 bool library_reads(const fs::path& path) {
     FileContent* content = tifiles_content_create_regular(CALC_NONE);
     const bool read = tifiles_file_read_regular(path.c_str(), content) == 0;
@@ -71,6 +84,21 @@ protected:
         write_bytes(root / "CASTLE.BIN", data);
         EXPECT_EQ(run_quietly({VARPACK_PATH, "CASTLE.BIN", "86", "Skyvane", "level", "file"}, root), 0);
         return read_bytes(root / "CASTLE.86s");
+    }
+    // All files of the table checked in one run: each file's lines, in file
+    // order, and status 1.
+    void expect_lines(const std::vector<CheckCase>& cases) const {
+        std::vector<std::string> args = {"check"};
+        std::vector<std::string> expected;
+        for (const CheckCase& c : cases) {
+            write_bytes(dir / c.file, c.bytes);
+            args.push_back(c.file);
+            for (const std::string& line : c.lines) expected.push_back(c.file + ": " + line);
+        }
+        const ToolRun run = run_tool(args);
+        EXPECT_EQ(run.status, 1);
+        EXPECT_EQ(lines_of(run.out), expected);
+        EXPECT_EQ(run.err, "");
     }
 };
 
@@ -109,12 +137,8 @@ TEST_F(CheckTest, DamagedStringFiles) {
         return bytes;
     };
     const std::string more = " more bytes: the length words say 40 string bytes, then the checksum, 113 bytes in all";
-    struct Case {
-        std::string file;
-        Bytes bytes;
-        std::vector<std::string> lines;   // behind "FILE: "
-    };
-    const Case cases[] = {
+    const unsigned sum = whole[111] | (whole[112] << 8);
+    expect_lines({
         {"sound.86s", whole, {}},
         {"cut-5.86s", cut(5), {"byte 5, cut short: found the end of the file, expected the signature at byte 0"}},
         {"cut-30.86s", cut(30), {"byte 30, cut short: found the end of the file, expected the comment at byte 11"}},
@@ -126,15 +150,8 @@ TEST_F(CheckTest, DamagedStringFiles) {
         {"cut-90.86s", cut(90), {"byte 90, cut short: found the end of the file, expected 23" + more}},
         {"cut-111.86s", cut(111), {"byte 111, cut short: found the end of the file, expected 2" + more}},
         {"checksum.86s", changed([](Bytes& b) { b[112] ^= 0x40; }),
-         {"byte 111, checksum: found 0x" + [&] {
-              char text[8];
-              std::snprintf(text, sizeof text, "%04X", whole[111] | ((whole[112] ^ 0x40) << 8));
-              return std::string(text);
-          }() + ", expected 0x" + [&] {
-              char text[8];
-              std::snprintf(text, sizeof text, "%04X", whole[111] | (whole[112] << 8));
-              return std::string(text);
-          }() + " (the sum of bytes 55 to 110)"}},
+         {"byte 111, checksum: found " + hex_word(sum ^ 0x4000) + ", expected " + hex_word(sum) +
+          " (the sum of bytes 55 to 110)"}},
         {"section-length.86s", changed([](Bytes& b) { put_word(b, 53, 60); }),
          {"byte 53, data-section length: found 60, expected 56 (the bytes from byte 55 up to the checksum)"}},
         {"header-length.86s", changed([](Bytes& b) { put_word(b, 55, 11); reseal(b); }),
@@ -154,27 +171,9 @@ TEST_F(CheckTest, DamagedStringFiles) {
         {"two-faults.86s", changed([](Bytes& b) { b[59] = 0x00; put_word(b, 53, 0); }),
          {"byte 53, data-section length: found 0, expected 56 (the bytes from byte 55 up to the checksum)",
           "byte 59, type: found 00, expected 0C (a string)",
-          "byte 111, checksum: found 0x" + [&] {
-              char text[8];
-              std::snprintf(text, sizeof text, "%04X", whole[111] | (whole[112] << 8));
-              return std::string(text);
-          }() + ", expected 0x" + [&] {
-              char text[8];
-              std::snprintf(text, sizeof text, "%04X", (whole[111] | (whole[112] << 8)) - 0x0C);
-              return std::string(text);
-          }() + " (the sum of bytes 55 to 110)"}},
-    };
-    std::vector<std::string> args = {"check"};
-    std::vector<std::string> expected;
-    for (const Case& c : cases) {
-        write_bytes(dir / c.file, c.bytes);
-        args.push_back(c.file);
-        for (const std::string& line : c.lines) expected.push_back(c.file + ": " + line);
-    }
-    const ToolRun run = run_tool(args);
-    EXPECT_EQ(run.status, 1);
-    EXPECT_EQ(lines_of(run.out), expected);
-    EXPECT_EQ(run.err, "");
+          "byte 111, checksum: found " + hex_word(sum) + ", expected " + hex_word(sum - STRING_TYPE_ID) +
+              " (the sum of bytes 55 to 110)"}},
+    });
 
     // One file alone: its status is its own.
     EXPECT_EQ(run_tool({"check", "sound.86s"}).status, 0);
@@ -195,4 +194,49 @@ TEST_F(CheckTest, FileThatCannotBeRead) {
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(lines_of(run.out), (std::vector<std::string>{"missing.86s: cannot read: no such file",
                                                            "folder.86s: cannot read: is a folder"}));
+}
+
+// Project files saved by the editor, and damaged: each refused as the
+// editor's loader refuses it, at the byte where the fault lies.
+TEST_F(CheckTest, ProjectFiles) {
+    run_editor("\"HI\" F10 F8 \"SKY\" F1 \"CASTLE\" Enter \"ME\" Enter F2 \"LVL\" Enter Esc");
+    // Head: 1 + 7 + 3 + 11 bytes; stage 1 at 22, stage 2 at 152, 282 bytes in all.
+    const Bytes whole = read_bytes(dir / "LVL.OBJ");
+    ASSERT_EQ(whole.size(), 282u);
+    const auto cut = [&](std::size_t size) { return Bytes(whole.begin(), whole.begin() + static_cast<long>(size)); };
+    const auto with = [&](std::size_t at, std::uint8_t value) {
+        Bytes bytes = whole;
+        bytes[at] = value;
+        return bytes;
+    };
+    Bytes padded = whole;
+    padded.resize(384, 0x1A);   // as a serial transfer leaves it
+    Bytes endless_title = {1};
+    endless_title.resize(150, 'A');
+    const auto ends = [](std::size_t size, const std::string& where, const std::string& expected) {
+        return "byte " + std::to_string(size) + ", cut short in " + where + ": found end of file after " +
+               std::to_string(size) + " bytes, expected " + expected;
+    };
+    expect_lines({
+        {"sound.OBJ", whole, {}},
+        {"padded.OBJ", padded, {}},
+        {"project.86s", whole, {}},
+        {"empty.OBJ", {}, {"byte 0, empty file: found no bytes, expected a stage count, 1 to 20"}},
+        {"cut-5.OBJ", cut(5), {ends(5, "the title", "the title's 0x00 end")}},
+        {"cut-15.OBJ", cut(15), {ends(15, "the head", "11 reserved bytes")}},
+        {"cut-22.OBJ", cut(22), {ends(22, "stage 1", "stage 1's width")}},
+        {"cut-23.OBJ", cut(23), {ends(23, "stage 1", "stage 1's time and task")}},
+        {"cut-100.OBJ", cut(100), {ends(100, "stage 1", "128 tile codes of stage 1, 76 left")}},
+        {"cut-281.OBJ", cut(281), {ends(281, "stage 2", "128 tile codes of stage 2, 127 left")}},
+        {"count-0.OBJ", with(0, 0), {"byte 0, stage count 0, not 1-20: found 0, expected 1 to 20"}},
+        {"count-21.OBJ", with(0, 21), {"byte 0, stage count 21, not 1-20: found 21, expected 1 to 20"}},
+        {"count-3.OBJ", with(0, 3), {ends(282, "stage 3", "stage 3's width")}},
+        {"width-15.OBJ", with(22, 15), {"byte 22, stage 1 width 15, not 16-128: found 15, expected 16 to 128"}},
+        {"width-200.OBJ", with(152, 200), {"byte 152, stage 2 width 200, not 16-128: found 200, expected 16 to 128"}},
+        // Stage 1 eight bytes longer: stage 2's width is read from a sky cell.
+        {"width-17.OBJ", with(22, 17), {"byte 160, stage 2 width 0, not 16-128: found 0, expected 16 to 128"}},
+        {"title.OBJ", endless_title,
+         {"byte 1, title has no end: found 100 bytes without 0x00, expected 0x00 within 100 bytes"}},
+    });
+    EXPECT_EQ(run_tool({"check", "sound.OBJ", "padded.OBJ", "project.86s"}).status, 0);
 }

@@ -70,6 +70,26 @@ int run_quietly(const std::vector<std::string>& argv, const fs::path& folder) {
     return run_process(argv, folder, "/dev/null", "/dev/null", {});
 }
 
+PillowPicture read_with_pillow(const fs::path& picture) {
+    const fs::path folder = fs::temp_directory_path() / ("pillow-" + std::to_string(::getpid()));
+    fs::create_directories(folder);
+    std::ofstream(folder / "read.py") << "import sys\n"
+                                         "from PIL import Image\n"
+                                         "im = Image.open(sys.argv[1])\n"
+                                         "im.load()\n"
+                                         "open('pixels', 'wb').write(bytes(im.getdata()) if im.mode == 'P' else b'')\n"
+                                         "palette = im.getpalette() or []\n"
+                                         "open('palette', 'wb').write(bytes(palette[:768]).ljust(768, b'\\0'))\n"
+                                         "open('size', 'w').write('%d %d %s' % (im.size[0], im.size[1], im.mode))\n";
+    PillowPicture read;
+    EXPECT_EQ(run_quietly({"/usr/bin/python3", "read.py", fs::absolute(picture).string()}, folder), 0) << picture;
+    std::istringstream(text_of(folder / "size")) >> read.width >> read.height >> read.mode;
+    read.pixels = read_bytes(folder / "pixels");
+    read.palette = read_bytes(folder / "palette");
+    fs::remove_all(folder);
+    return read;
+}
+
 void LevelToolTest::SetUp() {
     std::string base = (fs::temp_directory_path() / "level-tool-XXXXXX").string();
     ASSERT_NE(::mkdtemp(base.data()), nullptr);
@@ -99,15 +119,21 @@ ToolRun LevelToolTest::run_tool(const std::vector<std::string>& args,
     return run;
 }
 
-void LevelToolTest::run_editor(const std::string& script, fs::path folder) const {
+void LevelToolTest::run_editor(const std::string& script, fs::path folder, const std::vector<std::string>& extra) const {
     if (folder.empty()) folder = dir;
-    const char* assets[] = {"STD.FNT", "TILS.PCX"};
-    for (const char* asset : assets) fs::copy_file(fs::path(ASSETS_DIR) / asset, folder / asset);
+    std::vector<fs::path> copied;
+    for (const char* asset : {"STD.FNT", "TILS.PCX"}) {
+        if (fs::exists(folder / asset)) continue;
+        fs::copy_file(fs::path(ASSETS_DIR) / asset, folder / asset);
+        copied.push_back(folder / asset);
+    }
     const fs::path keys = root / "keys.txt";
     std::ofstream(keys) << script;
     const fs::path out = root / "editor.out";
-    EXPECT_EQ(run_process({EDITOR_HEADLESS_PATH, keys.string()}, folder, out, out, {}), 0) << text_of(out);
-    for (const char* asset : assets) fs::remove(folder / asset);
+    std::vector<std::string> argv = {EDITOR_HEADLESS_PATH, keys.string()};
+    argv.insert(argv.end(), extra.begin(), extra.end());
+    EXPECT_EQ(run_process(argv, folder, out, out, {}), 0) << text_of(out);
+    for (const fs::path& asset : copied) fs::remove(asset);
     fs::remove(keys);
     fs::remove(out);
 }

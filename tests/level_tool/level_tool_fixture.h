@@ -28,6 +28,16 @@ Bytes read_bytes(const std::filesystem::path& file);
 void write_bytes(const std::filesystem::path& file, const Bytes& bytes);
 std::vector<std::string> lines_of(const std::string& text);
 
+// A picture as Pillow reads it, in its own palette mode.
+struct PillowPicture {
+    int width = 0;
+    int height = 0;
+    std::string mode;           // "P" for a picture of palette indices
+    Bytes pixels;               // row by row
+    Bytes palette;              // 768 bytes: red, green, blue per entry
+};
+PillowPicture read_with_pillow(const std::filesystem::path& picture);
+
 // Runs a program in folder with its output thrown away; its exit status.
 int run_quietly(const std::vector<std::string>& argv, const std::filesystem::path& folder);
 
@@ -42,8 +52,11 @@ protected:
                      const std::vector<std::pair<std::string, std::string>>& env = {}) const;
 
     // Runs the headless editor on a key script in folder (dir when empty),
-    // with STD.FNT and TILS.PCX beside it for the run only.
-    void run_editor(const std::string& script, std::filesystem::path folder = {}) const;
+    // with STD.FNT and TILS.PCX beside it (for the run only, unless they
+    // were there before); extra are more
+    // of its options ("--raw", path).
+    void run_editor(const std::string& script, std::filesystem::path folder = {},
+                    const std::vector<std::string>& extra = {}) const;
 
     // An executable shell script in root, out of dir's listings (a stand-in compressor).
     std::filesystem::path write_script(const std::string& name, const std::string& body) const;

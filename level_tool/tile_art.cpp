@@ -1,0 +1,68 @@
+#include "level_tool/tile_art.h"
+
+#include <vector>
+
+#include "editor/files/data_files.h"
+#include "editor/files/safe_file.h"
+#include "editor/screen.h"
+#include "gfx/font.h"
+#include "gfx/frame_buffer.h"
+#include "gfx/palette.h"
+#include "platform/host_headless.h"
+
+namespace {
+
+constexpr int DAC_BITS = 6;
+constexpr int PNG_BITS = 8;
+
+std::string in_quotes(const std::string& text) { return "'" + text + "'"; }
+
+// A 6-bit DAC level to 8 bits, its top bits repeated below: 63 becomes 255.
+std::uint8_t widened(std::uint8_t level) {
+    level &= (1 << DAC_BITS) - 1;
+    return static_cast<std::uint8_t>((level << (PNG_BITS - DAC_BITS)) | (level >> (2 * DAC_BITS - PNG_BITS)));
+}
+
+}  // namespace
+
+LoadedTileArt load_tile_art(const std::optional<std::string>& sheet_path) {
+    const DataFileSearch font = find_data_file(FONT_FILE);
+    if (!font.found()) return {false, {}, describe_search(font)};
+    std::string sheet = sheet_path.value_or("");
+    if (!sheet_path) {
+        const DataFileSearch search = find_data_file(TILE_SHEET_FILE);
+        if (!search.found()) return {false, {}, describe_search(search)};
+        sheet = search.path.string();
+    }
+
+    headless_reset();
+    if (frame_buffer == nullptr) init_graphics();
+    // What went wrong is asked of the file only when the editor's loader
+    // refused it.
+    if (!load_font_file(font.path.c_str())) {
+        std::vector<std::uint8_t> bytes;
+        const FileResult read = read_whole_file(font.path.string(), bytes);
+        if (!read.ok) return {false, {}, "cannot read the font " + in_quotes(font.path.string()) + ": " + read.why};
+        return {false, {}, "the font " + in_quotes(font.path.string()) + " has " + std::to_string(bytes.size()) +
+                               " bytes, a font " + std::to_string(FONT_SIZE)};
+    }
+    if (!load_tile_sheet_file(sheet.c_str())) {
+        std::vector<std::uint8_t> bytes;
+        const FileResult read = read_whole_file(sheet, bytes);
+        if (!read.ok) return {false, {}, "cannot read the tile sheet " + in_quotes(sheet) + ": " + read.why};
+        return {false, {}, "the tile sheet " + in_quotes(sheet) + " is not a 256-colour PCX picture"};
+    }
+
+    LoadedTileArt loaded{true, {}, ""};
+    TileArt& art = loaded.art;
+    std::array<std::uint8_t, PALETTE_SIZE> dac{};
+    get_palette_range(dac.data(), 0, 255);
+    for (std::size_t i = 0; i < dac.size(); ++i) art.rgb[i] = widened(dac[i]);
+    for (int code = 0; code < CELL_CODES; ++code) {
+        draw_tile(code, 0, 0);
+        for (int y = 0; y < TILE_PIXELS; ++y)
+            for (int x = 0; x < TILE_PIXELS; ++x)
+                art.cells[code][y * TILE_PIXELS + x] = frame_buffer[y * SCREEN_WIDTH + x];
+    }
+    return loaded;
+}
