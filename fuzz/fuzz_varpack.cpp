@@ -1,7 +1,10 @@
 // Fuzz target: VARPACK's conversion on arbitrary data, names, descriptions
 // and type numbers. An input whose lengths do not fit the file's 16-bit
 // fields must be refused; every other one must give a file whose every field,
-// length and checksum is right for its content, checked here byte by byte.
+// length and checksum is right for its content, checked here byte by byte,
+// and that the reader takes back whole. The reader also reads the input
+// itself as a file: within its bytes, and a file it finds sound is one the
+// writer writes again byte for byte (names padded to eight aside).
 //
 // Input: byte 0 flags (bit 0: type 86, else bit 3: type 85, else the byte is
 // the type number; bit 2: the string length comes from bytes 2-3, plus 65,536
@@ -36,10 +39,27 @@ void expect_word(const std::vector<std::uint8_t>& bytes, std::size_t at, std::si
         fail(what);
 }
 
+// Reads the raw input as a file; a sound one must be what the writer makes of
+// what was read.
+void read_raw_input(const std::uint8_t* data, std::size_t size)
+{
+    const StringVarReading reading = decode_string_var_file(std::span(data, size));
+    if (!reading.faults.empty())
+        return;
+    // A sound file has at least 67 bytes; its header length tells a padded name.
+    const bool padded = (data[55] | (data[56] << 8)) != reading.file.name.size() + 4;
+    if (padded)
+        return;
+    const std::vector<std::uint8_t> again = encode_string_var_file(reading.file);
+    if (!std::equal(again.begin(), again.end(), data, data + size))
+        fail("a sound file read back and written again differs");
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
+    read_raw_input(data, size);
     constexpr std::size_t HEAD = 5;
     if (size < HEAD)
         return 0;
@@ -104,5 +124,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (std::size_t i = 55; i < 65 + k + n; ++i)
         sum = (sum + out[i]) & 0xFFFF;
     expect_word(out, 65 + k + n, sum, "checksum");
+
+    // Read back: the same file, and no fault but the name's.
+    const StringVarReading reading = decode_string_var_file(out);
+    for (const StringVarFault& fault : reading.faults)
+        if (fault.what != "variable name")
+            fail("the reader finds a fault in what the writer wrote");
+    if (reading.file.type != (type == 86 ? 86 : 85) || reading.file.name != name || reading.file.comment != file.comment ||
+        reading.file.data != file.data)
+        fail("the reader gives back another file than the writer wrote");
     return 0;
 }
