@@ -115,134 +115,144 @@ constexpr std::string_view BUILD_HELP =
     "Options:\n"
     "  --compressor PROGRAM    the compressor to run\n";
 
-void print(std::string_view text) { std::cout << text; }
+// What a command came to; main() turns it into the exit status.
+enum class Outcome { done, fault, usage };
 
-void complain(std::string_view command, std::string_view why) {
-    std::cerr << PROGRAM << ' ' << command << ": " << why << "\nTry '" << PROGRAM << ' ' << command
-              << " --help'.\n";
+int status_of(Outcome outcome) {
+    switch (outcome) {
+    case Outcome::done: return STATUS_DONE;
+    case Outcome::fault: return STATUS_FAULT;
+    case Outcome::usage: return STATUS_USAGE;
+    }
+    return STATUS_USAGE;
 }
 
-int info_main(std::span<const std::string> words) {
-    static constexpr OptionSpec specs[] = {{"--help", false, "-h"}, {"--json", false}};
-    std::string error;
-    const auto args = parse_args(words, specs, error);
-    if (!args) return complain("info", error), STATUS_USAGE;
-    if (args->flags.contains("--help")) return print(INFO_HELP), STATUS_DONE;
-    if (args->operands.empty()) return complain("info", "no level to show"), STATUS_USAGE;
+Outcome usage_error(std::string_view command, std::string_view why) {
+    std::cerr << PROGRAM << ' ' << command << ": " << why << "\nTry '" << PROGRAM << ' ' << command
+              << " --help'.\n";
+    return Outcome::usage;
+}
+
+Outcome failure(std::string_view command, std::string_view line) {
+    std::cerr << PROGRAM << ' ' << command << ": " << line << '\n';
+    return Outcome::fault;
+}
+
+std::optional<std::string> value_of(const ParsedArgs& args, std::string_view option) {
+    const auto it = args.values.find(option);
+    return it == args.values.end() ? std::nullopt : std::optional(it->second);
+}
+
+Outcome info_command(const ParsedArgs& args) {
+    if (args.operands.empty()) return usage_error("info", "no level to show");
     std::vector<LevelFile> files;
     bool all_read = true;
-    for (const std::string& path : args->operands) {
+    for (const std::string& path : args.operands) {
         files.push_back(read_level_file(path));
         if (!files.back().project) {
-            std::cerr << PROGRAM << " info: " << path << ": " << files.back().error << '\n';
+            failure("info", path + ": " + files.back().error);
             all_read = false;
         }
     }
-    print(args->flags.contains("--json") ? info_json(files) : info_text(files));
-    return all_read ? STATUS_DONE : STATUS_FAULT;
+    std::cout << (args.flags.contains("--json") ? info_json(files) : info_text(files));
+    return all_read ? Outcome::done : Outcome::fault;
 }
 
-int render_main(std::span<const std::string> words) {
-    static constexpr OptionSpec specs[] = {{"--help", false, "-h"}, {"--output", true, "-o"}, {"--stage", true},
-                                           {"--scale", true}, {"--tiles", true}};
-    std::string error;
-    const auto args = parse_args(words, specs, error);
-    if (!args) return complain("render", error), STATUS_USAGE;
-    if (args->flags.contains("--help")) return print(RENDER_HELP), STATUS_DONE;
-    if (args->operands.size() != 1) return complain("render", "name one level file"), STATUS_USAGE;
-    const auto value = [&](std::string_view name) -> std::optional<std::string> {
-        const auto it = args->values.find(name);
-        return it == args->values.end() ? std::nullopt : std::optional(it->second);
-    };
-    const auto output = value("--output");
-    if (!output) return complain("render", "no picture to write: give -o OUT.png"), STATUS_USAGE;
+Outcome render_command(const ParsedArgs& args) {
+    if (args.operands.size() != 1) return usage_error("render", "name one level file");
+    const auto output = value_of(args, "--output");
+    if (!output) return usage_error("render", "no picture to write: give -o OUT.png");
     std::optional<int> stage;
-    if (const auto text = value("--stage")) {
+    if (const auto text = value_of(args, "--stage")) {
         stage = parse_number(*text, 1, MAX_STAGES);
-        if (!stage) return complain("render", "--stage takes a stage number, 1 to 20"), STATUS_USAGE;
+        if (!stage) return usage_error("render", "--stage takes a stage number, 1 to 20");
     }
     int scale = 1;
-    if (const auto text = value("--scale")) {
+    if (const auto text = value_of(args, "--scale")) {
         const auto number = parse_number(*text, 1, MAX_SCALE);
-        if (!number) return complain("render", "--scale takes a whole number, 1 to 8"), STATUS_USAGE;
+        if (!number) return usage_error("render", "--scale takes a whole number, 1 to 8");
         scale = *number;
     }
 
-    const std::string& path = args->operands[0];
+    const std::string& path = args.operands[0];
     const LevelFile file = read_level_file(path);
-    const auto fail = [](const std::string& line) {
-        std::cerr << PROGRAM << " render: " << line << '\n';
-        return STATUS_FAULT;
-    };
-    if (!file.project) return fail(path + ": " + file.error);
+    if (!file.project) return failure("render", path + ": " + file.error);
     if (stage && *stage > file.project->stage_count)
-        return fail(path + ": has " + std::to_string(file.project->stage_count) + " stages, no stage " +
-                    std::to_string(*stage));
-    const LoadedTileArt art = load_tile_art(value("--tiles"));
-    if (!art.ok) return fail(art.error);
+        return failure("render", path + ": has " + std::to_string(file.project->stage_count) + " stages, no stage " +
+                                     std::to_string(*stage));
+    const LoadedTileArt art = load_tile_art(value_of(args, "--tiles"));
+    if (!art.ok) return failure("render", art.error);
 
     const IndexedPicture picture =
         render_level(*file.project, art.art, stage ? std::optional(*stage - 1) : std::nullopt);
     const FileResult written = write_indexed_png(*output, picture, art.art, scale);
-    if (!written.ok) return fail("cannot write " + *output + ": " + written.why);
+    if (!written.ok) return failure("render", "cannot write " + *output + ": " + written.why);
     std::cout << *output << ": " << picture.width * scale << " x " << picture.height * scale << " pixels\n";
-    return STATUS_DONE;
+    return Outcome::done;
 }
 
-int check_main(std::span<const std::string> words) {
-    static constexpr OptionSpec specs[] = {{"--help", false, "-h"}};
-    std::string error;
-    const auto args = parse_args(words, specs, error);
-    if (!args) return complain("check", error), STATUS_USAGE;
-    if (args->flags.contains("--help")) return print(CHECK_HELP), STATUS_DONE;
-    if (args->operands.empty()) return complain("check", "no file to check"), STATUS_USAGE;
+Outcome check_command(const ParsedArgs& args) {
+    if (args.operands.empty()) return usage_error("check", "no file to check");
     bool fault = false;
-    for (const std::string& path : args->operands) {
+    for (const std::string& path : args.operands) {
         for (const std::string& line : check_file(path)) {
             std::cout << line << '\n';
             fault = true;
         }
     }
-    return fault ? STATUS_FAULT : STATUS_DONE;
+    return fault ? Outcome::fault : Outcome::done;
 }
 
-int build_main(std::span<const std::string> words) {
-    static constexpr OptionSpec specs[] = {{"--help", false, "-h"}, {"--compressor", true}};
-    std::string error;
-    const auto args = parse_args(words, specs, error);
-    if (!args) return complain("build", error), STATUS_USAGE;
-    if (args->flags.contains("--help")) return print(BUILD_HELP), STATUS_DONE;
-    if (args->operands.empty()) return complain("build", "no level to build"), STATUS_USAGE;
-
-    std::optional<std::string> option;
-    if (const auto it = args->values.find("--compressor"); it != args->values.end()) option = it->second;
+Outcome build_command(const ParsedArgs& args) {
+    if (args.operands.empty()) return usage_error("build", "no level to build");
     const CompressorChoice compressor =
-        find_compressor(option, std::getenv(COMPRESSOR_VARIABLE), std::getenv("PATH"));
-    if (compressor.program.empty()) {
-        std::cerr << PROGRAM << " build: " << compressor.error << '\n';
-        return STATUS_FAULT;
-    }
+        find_compressor(value_of(args, "--compressor"), std::getenv(COMPRESSOR_VARIABLE), std::getenv("PATH"));
+    if (compressor.program.empty()) return failure("build", compressor.error);
     bool all_built = true;
-    for (const std::string& name : args->operands) {
+    for (const std::string& name : args.operands) {
+        // Each level's line as soon as it is done: a compressor may take a while.
         const LevelBuild result = build_level(name, compressor.program);
-        (result.ok ? std::cout : std::cerr) << (result.ok ? "" : std::string(PROGRAM) + " build: ") << result.line
-                                            << std::endl;
-        all_built = all_built && result.ok;
+        if (result.ok) {
+            std::cout << result.line << std::endl;
+        } else {
+            all_built = false;
+            failure("build", result.line);
+        }
     }
-    return all_built ? STATUS_DONE : STATUS_FAULT;
+    return all_built ? Outcome::done : Outcome::fault;
 }
+
+constexpr OptionSpec HELP_OPTION = {"--help", false, "-h"};
+constexpr OptionSpec INFO_OPTIONS[] = {HELP_OPTION, {"--json", false}};
+constexpr OptionSpec RENDER_OPTIONS[] = {HELP_OPTION, {"--output", true, "-o"}, {"--stage", true}, {"--scale", true},
+                                         {"--tiles", true}};
+constexpr OptionSpec CHECK_OPTIONS[] = {HELP_OPTION};
+constexpr OptionSpec BUILD_OPTIONS[] = {HELP_OPTION, {"--compressor", true}};
 
 struct Command {
     std::string_view name;
-    int (*run)(std::span<const std::string>);
+    std::string_view help;
+    std::span<const OptionSpec> options;
+    Outcome (*run)(const ParsedArgs&);
 };
 
 constexpr Command COMMANDS[] = {
-    {"info", info_main},
-    {"render", render_main},
-    {"check", check_main},
-    {"build", build_main},
+    {"info", INFO_HELP, INFO_OPTIONS, info_command},
+    {"render", RENDER_HELP, RENDER_OPTIONS, render_command},
+    {"check", CHECK_HELP, CHECK_OPTIONS, check_command},
+    {"build", BUILD_HELP, BUILD_OPTIONS, build_command},
 };
+
+Outcome run(const Command& command, std::span<const std::string> words) {
+    std::string error;
+    const auto args = parse_args(words, command.options, error);
+    if (!args) return usage_error(command.name, error);
+    if (args->flags.contains(std::string(HELP_OPTION.name))) {
+        std::cout << command.help;
+        return Outcome::done;
+    }
+    return command.run(*args);
+}
 
 }  // namespace
 
@@ -253,11 +263,11 @@ int main(int argc, char** argv) {
         return STATUS_USAGE;
     }
     if (words[0] == "--help" || words[0] == "-h" || words[0] == "help") {
-        print(MAIN_HELP);
+        std::cout << MAIN_HELP;
         return STATUS_DONE;
     }
     for (const Command& command : COMMANDS) {
-        if (words[0] == command.name) return command.run(std::span(words).subspan(1));
+        if (words[0] == command.name) return status_of(run(command, std::span(words).subspan(1)));
     }
     std::cerr << PROGRAM << ": unknown command '" << words[0] << "'\nTry '" << PROGRAM << " --help'.\n";
     return STATUS_USAGE;
