@@ -38,10 +38,12 @@ protected:
         LevelToolTest::SetUp();
         log = root / "stand-in.log";
         // Logs its argument count, arguments and folder; checks it got the
-        // pattern as one word; joins what the pattern names.
+        // pattern as one word; joins what the pattern names; says so on its
+        // standard output, which the tool passes on to standard error.
         stand_in = write_script("stand-in.sh", "echo \"$# $1 $2 $(pwd)\" >> '" + log.string() +
                                                    "'\n"
                                                    "[ $# -eq 2 ] || exit 2\n"
+                                                   "echo \"stand-in: $1\"\n"
                                                    "out=$1\nset -- $2\ncat \"$@\" > \"$out\"\n");
     }
 
@@ -75,7 +77,7 @@ TEST_F(BuildTest, SavedLevelBecomesTheFileVarpackMakes) {
 
     const ToolRun run = run_tool({"build", "LVL", "--compressor", stand_in.string()});
     EXPECT_EQ(run.status, 0) << run.err;
-    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(run.err, "stand-in: LVL.KZ\n");
     const Bytes built = read_bytes(dir / "LVL.86s");
     EXPECT_EQ(run.out, "LVL.86s: 2 stages, " + std::to_string(built.size()) + " bytes\n");
     EXPECT_EQ(built, read_bytes(by_hand / "LVL.86s"));
@@ -272,7 +274,10 @@ TEST_F(BuildTest, FailuresLeaveTheFolderAsItWas) {
         const ToolRun run = run_tool(c.args, c.env);
         EXPECT_EQ(run.status, 1);
         EXPECT_EQ(run.out, "");
-        EXPECT_EQ(run.err, "skyvane-level build: " + c.error + "\n");
+        // What the stand-in said, when it ran, aside.
+        std::vector<std::string> said = lines_of(run.err);
+        std::erase_if(said, [](const std::string& line) { return line.starts_with("stand-in: "); });
+        EXPECT_EQ(said, std::vector<std::string>{"skyvane-level build: " + c.error});
         EXPECT_TRUE(snapshot() == damaged) << "the folder changed";
     }
 }
@@ -286,7 +291,10 @@ TEST_F(BuildTest, SeveralLevelsAtOnce) {
     // 67 bytes around the string, the three of the name, then the header's 16
     // and a stage record of 130 bytes for each stage.
     EXPECT_EQ(lines_of(run.out), (std::vector<std::string>{"ONE.86s: 1 stage, 216 bytes", "TWO.86s: 2 stages, 346 bytes"}));
-    EXPECT_EQ(run.err, "skyvane-level build: NONE: missing build input NONE.TMP (save the level with F2 first)\n");
+    EXPECT_EQ(run.err,
+              "stand-in: ONE.KZ\n"
+              "skyvane-level build: NONE: missing build input NONE.TMP (save the level with F2 first)\n"
+              "stand-in: TWO.KZ\n");
     EXPECT_EQ(listing(), (std::vector<std::string>{"MKLVL.BAT", "ONE.86s", "ONE.OBJ", "TWO.86s", "TWO.OBJ"}));
 }
 
