@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "kit_info.h"
 #include "level_tool/build_command.h"
 #include "level_tool/check_command.h"
 #include "level_tool/command_line.h"
@@ -17,7 +18,6 @@
 #include "level_tool/info_command.h"
 #include "level_tool/render_command.h"
 #include "level_tool/tile_art.h"
-#include "editor/screen.h"
 
 namespace {
 
@@ -39,7 +39,8 @@ constexpr std::string_view MAIN_HELP =
     "  check FILE...           faults of project files and .85s/.86s files\n"
     "  build NAME...           NAME.86s from the files a save left, as MKLVL.BAT does\n"
     "\n"
-    "'skyvane-level COMMAND --help' tells more about each.\n"
+    "'skyvane-level COMMAND --help' tells more about each;\n"
+    "'skyvane-level --version' shows the kit's version.\n"
     "Exit status: 0 all went well, 1 a fault or a failed build, 2 a bad command line.\n";
 
 constexpr std::string_view INFO_HELP =
@@ -264,6 +265,10 @@ int main(int argc, char** argv) {
     }
     if (words[0] == "--help" || words[0] == "-h" || words[0] == "help") {
         std::cout << MAIN_HELP;
+        return STATUS_DONE;
+    }
+    if (words[0] == "--version") {
+        std::cout << PROGRAM << ' ' << KIT_VERSION << '\n';
         return STATUS_DONE;
     }
     for (const Command& command : COMMANDS) {

@@ -94,6 +94,7 @@ void LevelToolTest::SetUp() {
     std::string base = (fs::temp_directory_path() / "level-tool-XXXXXX").string();
     ASSERT_NE(::mkdtemp(base.data()), nullptr);
     root = base;
+    tool = LEVEL_TOOL_PATH;
     dir = root / "levels";
     fs::create_directory(dir);
 }
@@ -109,7 +110,7 @@ void LevelToolTest::TearDown() {
 
 ToolRun LevelToolTest::run_tool(const std::vector<std::string>& args,
                                 const std::vector<std::pair<std::string, std::string>>& env) const {
-    std::vector<std::string> argv = {LEVEL_TOOL_PATH};
+    std::vector<std::string> argv = {tool.string()};
     argv.insert(argv.end(), args.begin(), args.end());
     const fs::path out = root / "tool.out";
     const fs::path err = root / "tool.err";
@@ -136,6 +137,13 @@ void LevelToolTest::run_editor(const std::string& script, fs::path folder, const
     for (const fs::path& asset : copied) fs::remove(asset);
     fs::remove(keys);
     fs::remove(out);
+}
+
+void LevelToolTest::use_lone_tool() {
+    const fs::path alone = root / "alone";
+    fs::create_directories(alone);
+    fs::copy_file(LEVEL_TOOL_PATH, alone / "skyvane-level", fs::copy_options::overwrite_existing);
+    tool = alone / "skyvane-level";
 }
 
 fs::path LevelToolTest::write_script(const std::string& name, const std::string& body) const {

@@ -64,6 +64,11 @@ protected:
     FolderSnapshot snapshot() const;
     std::vector<std::string> listing() const;
 
+    // From now on runs a copy of the program alone in a folder of its own,
+    // with no data files beside it.
+    void use_lone_tool();
+
+    std::filesystem::path tool;   // the program run_tool starts
     std::filesystem::path dir;    // the test's working folder
     std::filesystem::path root;   // its parent, also the test's, for files kept out of dir
 };

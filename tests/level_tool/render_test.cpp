@@ -2,6 +2,8 @@
 // against the tile sheet as Pillow reads it and against the editor's own
 // stage view; the geometry of one stage, of all stages, and of --scale; and
 // failures that write nothing.
+#include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -9,6 +11,7 @@
 #include <vector>
 
 #include "editor/files/level_format.h"
+#include "kit_info.h"
 #include "tests/level_tool/level_tool_fixture.h"
 
 namespace fs = std::filesystem;
@@ -200,6 +203,27 @@ TEST_F(RenderTest, OwnTileSheet) {
     EXPECT_EQ(picture.palette[14], 0);
 }
 
+// The font and the sheet are found as the editor finds them: from a folder
+// without them, the ones beside the program; a sheet in the working folder
+// wins over those.
+TEST_F(RenderTest, FindsItsFilesAsTheEditorDoes) {
+    write_every_code();
+    ASSERT_EQ(render({"ALL.OBJ", "-o", "../with-copies.png"}).status, 0);
+    fs::remove(dir / "STD.FNT");
+    fs::rename(dir / "TILS.PCX", root / "TILS.PCX");
+    ASSERT_EQ(render({"ALL.OBJ", "-o", "../beside-program.png"}).status, 0);
+    EXPECT_EQ(read_bytes(root / "beside-program.png"), read_bytes(root / "with-copies.png"));
+
+    // A sheet of one's own in the working folder: its palette's entry 0 black.
+    Bytes own = read_bytes(root / "TILS.PCX");
+    std::fill(own.end() - 768, own.end() - 765, 0);
+    write_bytes(dir / "TILS.PCX", own);
+    ASSERT_EQ(render({"ALL.OBJ", "-o", "../own.png"}).status, 0);
+    const PillowPicture picture = read_with_pillow(root / "own.png");
+    EXPECT_EQ(Bytes(picture.palette.begin(), picture.palette.begin() + 3), Bytes(3, 0));
+    EXPECT_NE(read_bytes(root / "own.png"), read_bytes(root / "with-copies.png"));
+}
+
 // Whatever goes wrong: one line, a status, and nothing written.
 TEST_F(RenderTest, FailuresWriteNothing) {
     write_every_code();
@@ -214,16 +238,24 @@ TEST_F(RenderTest, FailuresWriteNothing) {
         std::vector<std::string> args;
         int status;
         std::string error;
-        std::vector<std::string> hide = {};   // assets moved away for the case
+        const char* data_file = nullptr;    // taken away, the program running alone
+        void (*damage)(const fs::path&) = nullptr;
+    };
+    const fs::path alone = root / "alone";
+    const auto nowhere = [&](const std::string& file) {
+        return "skyvane-level render: " + file + ": looked in the working folder (" + dir.string() + "), " +
+               KIT_DATA_DIR + " and " + alone.string() + "; none of them holds it\n";
     };
     const Case cases[] = {
         {{"LVL.OBJ", "-o", "x.png", "--stage", "4"}, 1, "skyvane-level render: LVL.OBJ: has 3 stages, no stage 4\n"},
         {{"CUT.OBJ", "-o", "x.png"}, 1, "skyvane-level render: CUT.OBJ: cut short in stage 1 (byte 100)\n"},
         {{"NONE.OBJ", "-o", "x.png"}, 1, "skyvane-level render: NONE.OBJ: cannot read: no such file\n"},
-        {{"LVL.OBJ", "-o", "x.png"}, 1, "skyvane-level render: cannot read the tile sheet 'TILS.PCX': no such file\n",
-         {"TILS.PCX"}},
-        {{"LVL.OBJ", "-o", "x.png"}, 1, "skyvane-level render: cannot read the font 'STD.FNT': no such file\n",
-         {"STD.FNT"}},
+        {{"LVL.OBJ", "-o", "x.png"}, 1, nowhere("TILS.PCX"), "TILS.PCX"},
+        {{"LVL.OBJ", "-o", "x.png"}, 1, nowhere("STD.FNT"), "STD.FNT"},
+        {{"LVL.OBJ", "-o", "x.png", "--tiles", "NONE.PCX"}, 1,
+         "skyvane-level render: cannot read the tile sheet 'NONE.PCX': no such file\n"},
+        {{"LVL.OBJ", "-o", "x.png"}, 1, "skyvane-level render: the font 'STD.FNT' has 4097 bytes, a font 4098\n",
+         nullptr, [](const fs::path& d) { fs::resize_file(d / "STD.FNT", 4097); }},
         {{"LVL.OBJ", "-o", "x.png", "--tiles", "NOTPCX.PCX"}, 1,
          "skyvane-level render: the tile sheet 'NOTPCX.PCX' is not a 256-colour PCX picture\n"},
         {{"LVL.OBJ", "-o", "FOLDER.png"}, 1, "skyvane-level render: cannot write FOLDER.png: Is a directory\n"},
@@ -235,15 +267,25 @@ TEST_F(RenderTest, FailuresWriteNothing) {
         {{"LVL.OBJ", "ALL.OBJ", "-o", "x.png"}, 2,
          "skyvane-level render: name one level file\nTry 'skyvane-level render --help'.\n"},
     };
+    use_lone_tool();
+    const FolderSnapshot base = snapshot();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.error);
-        for (const std::string& asset : c.hide) fs::rename(dir / asset, root / asset);
+        if (c.data_file && fs::exists(fs::path(KIT_DATA_DIR) / c.data_file)) {
+            std::printf("skipped: an installed kit holds %s\n", (fs::path(KIT_DATA_DIR) / c.data_file).c_str());
+            continue;
+        }
+        // Every file as it was before the cases (the folder FOLDER.png stays).
+        for (const auto& [name, bytes] : base) {
+            if (!fs::is_directory(dir / name)) write_bytes(dir / name, bytes);
+        }
+        if (c.data_file) fs::remove(dir / c.data_file);
+        if (c.damage) c.damage(dir);
         const FolderSnapshot before = snapshot();
         const ToolRun run = render(c.args);
         EXPECT_EQ(run.status, c.status);
         EXPECT_EQ(run.out, "");
         EXPECT_EQ(run.err, c.error);
         EXPECT_TRUE(snapshot() == before) << "the folder changed";
-        for (const std::string& asset : c.hide) fs::rename(root / asset, dir / asset);
     }
 }

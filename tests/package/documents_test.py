@@ -9,7 +9,7 @@ pixel an exact square. desktop_entry: desktop-file-validate passes the menu
 entry, which starts an installed program and names the icon. manual_pages:
 man renders every page without a warning, each is compressed as Debian
 wants, shows the version the program prints, and names every option of the
-program's --help.
+program's --help (and of each of its commands' --help).
 """
 import gzip
 import os
@@ -25,7 +25,10 @@ ICON_SIZES = (16, 32, 48, 64, 128, 256)
 TILE = 8
 SHEET_COLUMNS = 10
 # Manual page, the build tree's program it documents.
-PAGES = {"skyvane-editor.1": "editor", "skyvane-editor-headless.1": "editor_headless", "varpack.1": "VARPACK"}
+PAGES = {"skyvane-editor.1": "editor", "skyvane-editor-headless.1": "editor_headless", "varpack.1": "VARPACK",
+         "skyvane-level.1": "skyvane-level"}
+# Programs whose commands each have a --help of their own.
+COMMANDS = {"skyvane-level": ("info", "render", "check", "build")}
 
 
 class Failure(Exception):
@@ -101,7 +104,9 @@ def manual_pages(build, source):
         with gzip.open(path, "rt") as f:
             title = f.readline()
         check(f"skyvane-kit {version}" in title, f"{page} is for another version than {version}: {title}")
-        options = set(re.findall(r"(?<![\w-])--[a-z][a-z-]*", run([binary, "--help"]).stdout))
+        helps = [run([binary, "--help"]).stdout]
+        helps += [run([binary, command, "--help"]).stdout for command in COMMANDS.get(program, ())]
+        options = set(re.findall(r"(?<![\w-])--[a-z][a-z-]*", "".join(helps)))
         check(options, f"{program} --help names no options")
         for option in sorted(options):
             check(option in text, f"{page} does not describe {option} of {program} --help")

@@ -7,7 +7,8 @@ Takes BUILD_DIR/skyvane-kit_<version>_<arch>.deb (made by `make package`),
 checks its name, control fields and file list, runs lintian (no errors) and
 desktop-file-validate on it, installs it with apt-get, starts the installed
 programs from empty folders (the headless runner, the editor's window under
-Xvfb, directly and as the menu entry starts it, and varpack), compares what
+Xvfb, directly and as the menu entry starts it, varpack and skyvane-level),
+compares what
 they show and write with the build tree's programs in BUILD_DIR/bin, and
 removes the package again, whatever happened. Needs root; skips without it,
 and when the package is installed already (it is not this test's to remove).
@@ -28,11 +29,13 @@ PACKAGE = "skyvane-kit"
 WAIT_S = 600   # apt-get waits this long for another package manager to finish
 PROGRAMS = {"/usr/bin/skyvane-editor": "editor",
             "/usr/bin/skyvane-editor-headless": "editor_headless",
-            "/usr/bin/varpack": "VARPACK"}
+            "/usr/bin/varpack": "VARPACK",
+            "/usr/bin/skyvane-level": "skyvane-level"}
 DATA = ["/usr/share/skyvane/STD.FNT", "/usr/share/skyvane/TILS.PCX"]
 DESKTOP_ENTRY = "/usr/share/applications/skyvane-editor.desktop"
 ICONS = [f"/usr/share/icons/hicolor/{s}x{s}/apps/skyvane-editor.png" for s in (16, 32, 48, 64, 128, 256)]
-MANUAL_PAGES = [f"/usr/share/man/man1/{p}.1.gz" for p in ("skyvane-editor", "skyvane-editor-headless", "varpack")]
+MANUAL_PAGE_NAMES = ("skyvane-editor", "skyvane-editor-headless", "varpack", "skyvane-level")
+MANUAL_PAGES = [f"/usr/share/man/man1/{p}.1.gz" for p in MANUAL_PAGE_NAMES]
 DOCUMENTS = ["/usr/share/doc/skyvane-kit/changelog.gz", "/usr/share/doc/skyvane-kit/copyright"]
 FILES = sorted([*PROGRAMS, *DATA, DESKTOP_ENTRY, *ICONS, *MANUAL_PAGES, *DOCUMENTS])
 RUN_TIME_LIBRARIES = ["libc6", "libstdc++6", "libsdl2-2.0-0", "libpng16-16"]
@@ -140,7 +143,7 @@ def check_versions_and_help(build):
         theirs = run([os.path.join(build, "bin", built), "--version"]).stdout
         check(ours == theirs and ours.strip(), f"{path} --version: {ours!r}, the build tree's: {theirs!r}")
         check(run([path, "--help"]).stdout.strip(), f"{path} --help says nothing")
-    for page in ("skyvane-editor", "varpack", "skyvane-editor-headless"):
+    for page in MANUAL_PAGE_NAMES:
         shown = run(["man", page], env=dict(os.environ, MANPAGER="cat", MANWIDTH="80")).stdout
         check(page in shown and "SYNOPSIS" in shown, f"man {page} shows no page")
 
@@ -174,6 +177,32 @@ def check_varpack(build, root):
             outputs.append(f.read())
     check(outputs[0] == outputs[1], "the installed varpack wrote another file than the build tree's")
     check(len(outputs[0]) == 67 + 6 + len(data), f"CASTLE.86s of {len(outputs[0])} bytes")
+
+
+def check_level_tool(build, root):
+    """From empty folders, on a level the installed runner saved: what the
+    installed skyvane-level shows, draws (with the installed data files) and
+    builds, as the build tree's gives it."""
+    results = []
+    for program, name in (("/usr/bin/skyvane-level", "installed"), (os.path.join(build, "bin", "skyvane-level"), "built")):
+        folder = empty_folder(root, "level-tool-" + name)
+        headless_run("/usr/bin/skyvane-editor-headless", folder, SCRIPT)
+        os.remove(os.path.join(folder, "frame.raw"))
+        with open(os.path.join(folder, "join.sh"), "w") as f:
+            f.write('#!/bin/sh\nout=$1\nset -- $2\ncat "$@" > "$out"\n')
+        os.chmod(os.path.join(folder, "join.sh"), 0o755)
+        info = run([program, "info", "--json", "PKG.OBJ"], cwd=folder).stdout
+        drawn = run([program, "render", "PKG.OBJ", "-o", "pkg.png", "--scale", "2"], cwd=folder).stdout
+        built = run([program, "build", "PKG", "--compressor", "./join.sh"], cwd=folder).stdout
+        checked = run([program, "check", "PKG.OBJ", "PKG.86s"], cwd=folder).stdout
+        files = {}
+        for file in ("pkg.png", "PKG.86s"):
+            with open(os.path.join(folder, file), "rb") as f:
+                files[file] = f.read()
+        results.append((info, drawn, built, checked, files, sorted(os.listdir(folder))))
+    check(results[0] == results[1], "the installed skyvane-level gave another result than the build tree's")
+    check('"title": "Package"' in results[0][0], f"info: {results[0][0]}")
+    check(results[0][5] == ["MKLVL.BAT", "PKG.86s", "PKG.OBJ", "join.sh", "pkg.png"], f"left {results[0][5]}")
 
 
 class InstalledEditor(window_test.Session):
@@ -258,6 +287,7 @@ def main():
             for step, checked in (("versions and manual pages", lambda: check_versions_and_help(build)),
                                   ("the installed headless runner", lambda: check_headless(build, root)),
                                   ("the installed varpack", lambda: check_varpack(build, root)),
+                                  ("the installed skyvane-level", lambda: check_level_tool(build, root)),
                                   ("the installed editor's window", lambda: check_window(build, root))):
                 checked()
                 print(f"package test: {step}: passed")
