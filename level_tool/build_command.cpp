@@ -25,6 +25,7 @@ namespace {
 // Why a build stopped; the line says it all.
 struct Failure {
     std::string why;
+    bool interrupted = false;
 };
 
 // The build inputs of a level, read and found sound together.
@@ -160,8 +161,8 @@ std::variant<Bytes, Failure> compress(const std::string& compressor, const std::
     }
     const std::string output = name + ".KZ";
     const std::string pattern = name + ".0??";
-    if (const auto why = run_program(compressor, {output, pattern}, scratch.path()))
-        return Failure{"the compressor " + in_quotes(compressor) + " " + *why};
+    const ProgramRun run = run_program(compressor, {output, pattern}, scratch.path());
+    if (run.failure) return Failure{"the compressor " + in_quotes(compressor) + " " + *run.failure, run.interrupted};
     Bytes packed;
     const FileResult read = read_whole_file((scratch.path() / output).string(), packed);
     if (!read.ok && read.why == "no such file") return Failure{"the compressor " + in_quotes(compressor) + " left no " + output};
@@ -187,7 +188,9 @@ std::vector<fs::path> intermediate_files(const fs::path& folder, const std::stri
 }  // namespace
 
 LevelBuild build_level(std::string_view typed, const std::string& compressor) {
-    const auto fail = [&](const Failure& failure) { return LevelBuild{false, std::string(typed) + ": " + failure.why}; };
+    const auto fail = [&](const Failure& failure) {
+        return LevelBuild{false, std::string(typed) + ": " + failure.why, failure.interrupted};
+    };
 
     const auto split = split_level_name(typed);
     if (const auto* failure = std::get_if<Failure>(&split)) return fail(*failure);

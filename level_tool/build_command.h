@@ -15,8 +15,9 @@ inline constexpr int LEVEL_FILE_TYPE = 86;
 inline constexpr std::string_view LEVEL_FILE_WORDS[] = {"Skyvane", "level", "file"};
 
 struct LevelBuild {
-    bool ok;            // NAME.86s written and every intermediate file removed
-    std::string line;   // what was made, or why not
+    bool ok;                    // NAME.86s written and every intermediate file removed
+    std::string line;           // what was made, or why not
+    bool interrupted = false;   // the compressor was stopped from the terminal: build no more
 };
 
 // Builds one level. name is the name the level was saved under, with or

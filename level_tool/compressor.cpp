@@ -1,6 +1,7 @@
 #include "level_tool/compressor.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -73,8 +74,35 @@ CompressorChoice find_compressor(const std::optional<std::string>& option, const
                     ") is not on the PATH; name one with --compressor or " + COMPRESSOR_VARIABLE};
 }
 
-std::optional<std::string> run_program(const std::string& program, const std::vector<std::string>& args,
-                                       const fs::path& folder) {
+namespace {
+
+// Ctrl+C and Ctrl+\ ignored for as long as it lives; the old handling kept
+// for the child to take back.
+class TerminalSignalsIgnored {
+public:
+    TerminalSignalsIgnored() {
+        struct sigaction ignore {};
+        ignore.sa_handler = SIG_IGN;
+        sigemptyset(&ignore.sa_mask);
+        ::sigaction(SIGINT, &ignore, &old_interrupt_);
+        ::sigaction(SIGQUIT, &ignore, &old_quit_);
+    }
+    ~TerminalSignalsIgnored() { restore(); }
+    TerminalSignalsIgnored(const TerminalSignalsIgnored&) = delete;
+    TerminalSignalsIgnored& operator=(const TerminalSignalsIgnored&) = delete;
+    void restore() const {
+        ::sigaction(SIGINT, &old_interrupt_, nullptr);
+        ::sigaction(SIGQUIT, &old_quit_, nullptr);
+    }
+
+private:
+    struct sigaction old_interrupt_ {};
+    struct sigaction old_quit_ {};
+};
+
+}  // namespace
+
+ProgramRun run_program(const std::string& program, const std::vector<std::string>& args, const fs::path& folder) {
     std::vector<char*> argv;
     argv.push_back(const_cast<char*>(program.c_str()));
     for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
@@ -83,16 +111,18 @@ std::optional<std::string> run_program(const std::string& program, const std::ve
     // The child reports a failed chdir or exec through this pipe; a
     // successful exec closes it unwritten.
     int report[2];
-    if (::pipe2(report, O_CLOEXEC) != 0) return std::string("could not be started: ") + std::strerror(errno);
+    if (::pipe2(report, O_CLOEXEC) != 0) return {std::string("could not be started: ") + std::strerror(errno)};
     std::fflush(nullptr);
+    const TerminalSignalsIgnored quiet;
     const pid_t child = ::fork();
     if (child < 0) {
         const int error = errno;
         ::close(report[0]);
         ::close(report[1]);
-        return std::string("could not be started: ") + std::strerror(error);
+        return {std::string("could not be started: ") + std::strerror(error)};
     }
     if (child == 0) {
+        quiet.restore();
         ::close(report[0]);
         const int no_input = ::open("/dev/null", O_RDONLY);
         if (no_input < 0 || ::dup2(no_input, STDIN_FILENO) < 0 || ::dup2(STDERR_FILENO, STDOUT_FILENO) < 0 ||
@@ -114,15 +144,16 @@ std::optional<std::string> run_program(const std::string& program, const std::ve
 
     int status = 0;
     while (::waitpid(child, &status, 0) < 0) {
-        if (errno != EINTR) return std::string("could not be waited for: ") + std::strerror(errno);
+        if (errno != EINTR) return {std::string("could not be waited for: ") + std::strerror(errno)};
     }
     if (got == static_cast<ssize_t>(sizeof child_error))
-        return std::string("could not be started: ") + std::strerror(child_error);
+        return {std::string("could not be started: ") + std::strerror(child_error)};
     if (WIFSIGNALED(status)) {
         const int signal = WTERMSIG(status);
-        return "was ended by signal " + std::to_string(signal) + " (" + ::strsignal(signal) + ")";
+        return {"was ended by signal " + std::to_string(signal) + " (" + ::strsignal(signal) + ")",
+                signal == SIGINT || signal == SIGQUIT};
     }
     if (WIFEXITED(status) && WEXITSTATUS(status) != 0)
-        return "ended with status " + std::to_string(WEXITSTATUS(status));
-    return std::nullopt;
+        return {"ended with status " + std::to_string(WEXITSTATUS(status))};
+    return {};
 }

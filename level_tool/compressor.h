@@ -28,11 +28,19 @@ struct CompressorChoice {
 CompressorChoice find_compressor(const std::optional<std::string>& option, const char* variable_value,
                                  const char* search_path);
 
+struct ProgramRun {
+    // Nothing when it ended with status 0; else why not, as a phrase ("ended
+    // with status 3", "was ended by signal 9 (Killed)", "could not be
+    // started: Exec format error").
+    std::optional<std::string> failure;
+    // Ended by Ctrl+C (or Ctrl+\) at the terminal: the user wants to stop.
+    bool interrupted = false;
+};
+
 // Runs program with args in folder, stdin from /dev/null and its stdout onto
 // our stderr, and waits for it. Directly, never through a shell: each
 // argument reaches it as one word, a pattern such as "CASTLE.0??" unexpanded.
-// Nothing when it ended with status 0; else why not, as a phrase ("ended
-// with status 3", "was ended by signal 9 (Killed)", "could not be started:
-// Exec format error").
-std::optional<std::string> run_program(const std::string& program, const std::vector<std::string>& args,
-                                       const std::filesystem::path& folder);
+// While it runs, Ctrl+C and Ctrl+\ reach it alone, as with system(3), so
+// that the caller lives on to clean up after it.
+ProgramRun run_program(const std::string& program, const std::vector<std::string>& args,
+                       const std::filesystem::path& folder);

@@ -110,8 +110,9 @@ constexpr std::string_view BUILD_HELP =
     "words: wrap a compressor that needs more in a small script.\n"
     "\n"
     "A failure leaves every file of the level's folder as it was and prints one\n"
-    "line on standard error; the other levels are still built. Exit status 1 if\n"
-    "any level failed, else 0.\n"
+    "line on standard error; the other levels are still built, unless the\n"
+    "compressor was stopped with Ctrl+C. Exit status 1 if any level failed,\n"
+    "else 0.\n"
     "\n"
     "Options:\n"
     "  --compressor PROGRAM    the compressor to run\n";
@@ -219,6 +220,7 @@ Outcome build_command(const ParsedArgs& args) {
             all_built = false;
             failure("build", result.line);
         }
+        if (result.interrupted) break;
     }
     return all_built ? Outcome::done : Outcome::fault;
 }

@@ -112,6 +112,7 @@ TEST_F(BuildTest, SavedLevelBecomesTheFileVarpackMakes) {
     const ToolRun check = run_tool({"check", "LVL.86s"});
     EXPECT_EQ(check.status, 0);
     EXPECT_EQ(check.out, "");
+    EXPECT_TRUE(fs::is_empty(scratch)) << "a scratch folder is left";
 }
 
 // --compressor, else SKYVANE_COMPRESSOR, else KZ.EXE on the PATH; a name
@@ -279,7 +280,26 @@ TEST_F(BuildTest, FailuresLeaveTheFolderAsItWas) {
         std::erase_if(said, [](const std::string& line) { return line.starts_with("stand-in: "); });
         EXPECT_EQ(said, std::vector<std::string>{"skyvane-level build: " + c.error});
         EXPECT_TRUE(snapshot() == damaged) << "the folder changed";
+        EXPECT_TRUE(fs::is_empty(scratch)) << "a scratch folder is left";
     }
+}
+
+// Ctrl+C while the compressor runs (SIGINT to the whole job) stops it and the
+// build: no more levels are started, the scratch folder goes, and every file
+// is as it was.
+TEST_F(BuildTest, InterruptedCompressorStopsTheBuild) {
+    run_editor("F2 \"ONE\" Enter F2 \"TWO\" Enter Esc");
+    const FolderSnapshot before = snapshot();
+    const fs::path interrupted = write_script("interrupted.sh", "echo \"$1\" >> '" + log.string() + "'\nkill -INT 0\nsleep 5\n");
+    const ToolRun run = run_tool({"build", "ONE", "TWO", "--compressor", interrupted.string()});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.err, "skyvane-level build: ONE: the compressor '" + interrupted.string() +
+                           "' was ended by signal 2 (Interrupt)\n");
+    const Bytes logged = read_bytes(log);
+    EXPECT_EQ(std::string(logged.begin(), logged.end()), "ONE.KZ\n");
+    EXPECT_TRUE(snapshot() == before) << "the folder changed";
+    EXPECT_TRUE(fs::is_empty(scratch)) << "a scratch folder is left";
 }
 
 // Several levels at once: each is built or refused on its own; one failure

@@ -41,6 +41,9 @@ int run_process(const std::vector<std::string>& argv, const fs::path& folder, co
                 const fs::path& err, const std::vector<std::pair<std::string, std::string>>& env) {
     const pid_t pid = ::fork();
     if (pid == 0) {
+        // A process group of its own, as a shell's job: a signal to the
+        // group, as Ctrl+C sends it, reaches the program and its children only.
+        ::setpgid(0, 0);
         const int in_fd = ::open("/dev/null", O_RDONLY);
         const int out_fd = ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_APPEND, 0644);
         const int err_fd = ::open(err.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
@@ -97,6 +100,8 @@ void LevelToolTest::SetUp() {
     tool = LEVEL_TOOL_PATH;
     dir = root / "levels";
     fs::create_directory(dir);
+    scratch = root / "tmp";
+    fs::create_directory(scratch);
 }
 
 void LevelToolTest::TearDown() {
@@ -114,7 +119,9 @@ ToolRun LevelToolTest::run_tool(const std::vector<std::string>& args,
     argv.insert(argv.end(), args.begin(), args.end());
     const fs::path out = root / "tool.out";
     const fs::path err = root / "tool.err";
-    ToolRun run{run_process(argv, dir, out, err, env), text_of(out), text_of(err)};
+    std::vector<std::pair<std::string, std::string>> with_scratch = {{"TMPDIR", scratch.string()}};
+    with_scratch.insert(with_scratch.end(), env.begin(), env.end());
+    ToolRun run{run_process(argv, dir, out, err, with_scratch), text_of(out), text_of(err)};
     fs::remove(out);
     fs::remove(err);
     return run;

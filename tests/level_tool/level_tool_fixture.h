@@ -47,7 +47,8 @@ protected:
     void TearDown() override;
 
     // Runs skyvane-level in dir with these arguments; env sets (or, with an
-    // empty value, unsets) variables for the run only.
+    // empty value, unsets) variables for the run only. Its temporary folder
+    // (TMPDIR) is `scratch`.
     ToolRun run_tool(const std::vector<std::string>& args,
                      const std::vector<std::pair<std::string, std::string>>& env = {}) const;
 
@@ -71,4 +72,5 @@ protected:
     std::filesystem::path tool;   // the program run_tool starts
     std::filesystem::path dir;    // the test's working folder
     std::filesystem::path root;   // its parent, also the test's, for files kept out of dir
+    std::filesystem::path scratch;   // the program's TMPDIR: empty after every run
 };
