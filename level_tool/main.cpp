@@ -185,9 +185,9 @@ Outcome render_command(const ParsedArgs& args) {
     const LoadedTileArt art = load_tile_art(value_of(args, "--tiles"));
     if (!art.ok) return failure("render", art.error);
 
-    const IndexedPicture picture =
+    const LevelPicture picture =
         render_level(*file.project, art.art, stage ? std::optional(*stage - 1) : std::nullopt);
-    const FileResult written = write_indexed_png(*output, picture, art.art, scale);
+    const FileResult written = write_level_png(*output, picture, art.art, scale);
     if (!written.ok) return failure("render", "cannot write " + *output + ": " + written.why);
     std::cout << *output << ": " << picture.width * scale << " x " << picture.height * scale << " pixels\n";
     return Outcome::done;

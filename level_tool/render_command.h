@@ -13,8 +13,9 @@
 
 // The most --scale enlarges by: a full level at 8 is 8,192 x 10,240 pixels.
 inline constexpr int MAX_SCALE = 8;
+static_assert(MAX_SCALE <= MAX_PNG_SCALE);
 
-struct IndexedPicture {
+struct LevelPicture {
     int width = 0;
     int height = 0;
     std::vector<std::uint8_t> pixels;   // palette indices, row by row
@@ -24,8 +25,8 @@ struct IndexedPicture {
 // each cell drawn as the editor draws it. Without a stage, every stage one
 // under another, as wide as the widest; right of a narrower stage the
 // editor's background colour 0.
-IndexedPicture render_level(const ProjectFile& level, const TileArt& art, std::optional<int> stage);
+LevelPicture render_level(const ProjectFile& level, const TileArt& art, std::optional<int> stage);
 
 // The picture enlarged by scale (1..MAX_SCALE) as an 8-bit indexed PNG with
-// the art's palette, written through write_file_safely.
-FileResult write_indexed_png(const std::string& path, const IndexedPicture& picture, const TileArt& art, int scale);
+// the art's palette, written whole or not at all (write_file_safely).
+FileResult write_level_png(const std::string& path, const LevelPicture& picture, const TileArt& art, int scale);

@@ -12,16 +12,7 @@
 
 namespace {
 
-constexpr int DAC_BITS = 6;
-constexpr int PNG_BITS = 8;
-
 std::string in_quotes(const std::string& text) { return "'" + text + "'"; }
-
-// A 6-bit DAC level to 8 bits, its top bits repeated below: 63 becomes 255.
-std::uint8_t widened(std::uint8_t level) {
-    level &= (1 << DAC_BITS) - 1;
-    return static_cast<std::uint8_t>((level << (PNG_BITS - DAC_BITS)) | (level >> (2 * DAC_BITS - PNG_BITS)));
-}
 
 }  // namespace
 
@@ -57,7 +48,7 @@ LoadedTileArt load_tile_art(const std::optional<std::string>& sheet_path) {
     TileArt& art = loaded.art;
     std::array<std::uint8_t, PALETTE_SIZE> dac{};
     get_palette_range(dac.data(), 0, 255);
-    for (std::size_t i = 0; i < dac.size(); ++i) art.rgb[i] = widened(dac[i]);
+    art.palette = widen_dac_palette(dac.data());
     for (int code = 0; code < CELL_CODES; ++code) {
         draw_tile(code, 0, 0);
         for (int y = 0; y < TILE_PIXELS; ++y)

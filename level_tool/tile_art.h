@@ -8,6 +8,7 @@
 #include <string>
 
 #include "editor/level.h"
+#include "tools/png_writer.h"
 
 inline constexpr int TILE_PIXELS = 8;   // a cell is 8 x 8 pixels
 inline constexpr int CELL_CODES = 256;  // every code a cell byte can hold
@@ -18,8 +19,8 @@ struct TileArt {
     // editor's checker.
     std::array<std::array<std::uint8_t, TILE_PIXELS * TILE_PIXELS>, CELL_CODES> cells;
     // The sheet's palette as the VGA shows it, each 6-bit level widened to 8
-    // bits as the editor's screenshots are: red, green, blue per entry.
-    std::array<std::uint8_t, 768> rgb;
+    // bits as the editor's screenshots are.
+    PngPalette palette;
 };
 
 struct LoadedTileArt {

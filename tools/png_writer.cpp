@@ -32,6 +32,33 @@ std::vector<std::uint8_t> scaled_rows(const IndexedPicture& picture, int scale)
     return rows;
 }
 
+// Why the picture cannot be written at that scale, or nothing.
+std::string refusal(const IndexedPicture& picture, int scale)
+{
+    if (scale < MIN_PNG_SCALE || scale > MAX_PNG_SCALE)
+        return "the scale " + std::to_string(scale) + " is outside " + std::to_string(MIN_PNG_SCALE) + ".." +
+               std::to_string(MAX_PNG_SCALE);
+    if (picture.width < 1 || picture.height < 1)
+        return "the picture is empty";
+    if (static_cast<long>(picture.width) * scale > MAX_PNG_SIDE ||
+        static_cast<long>(picture.height) * scale > MAX_PNG_SIDE)
+        return "a side of more than " + std::to_string(MAX_PNG_SIDE) + " pixels";
+    return "";
+}
+
+// libpng's description of the scaled picture: 8-bit indices into all 256 entries.
+png_image image_of(const IndexedPicture& picture, int scale)
+{
+    png_image image;
+    std::memset(&image, 0, sizeof image);
+    image.version = PNG_IMAGE_VERSION;
+    image.width = static_cast<png_uint_32>(picture.width * scale);
+    image.height = static_cast<png_uint_32>(picture.height * scale);
+    image.format = PNG_FORMAT_RGB_COLORMAP;
+    image.colormap_entries = PNG_PALETTE_ENTRIES;
+    return image;
+}
+
 }  // namespace
 
 PngPalette widen_dac_palette(const std::uint8_t* six_bit_levels)
@@ -46,28 +73,11 @@ PngPalette widen_dac_palette(const std::uint8_t* six_bit_levels)
 
 bool write_indexed_png(const std::string& path, const IndexedPicture& picture, int scale, std::string& error)
 {
-    if (scale < MIN_PNG_SCALE || scale > MAX_PNG_SCALE) {
-        error = "the scale " + std::to_string(scale) + " is outside " + std::to_string(MIN_PNG_SCALE) + ".." +
-                std::to_string(MAX_PNG_SCALE);
+    error = refusal(picture, scale);
+    if (!error.empty())
         return false;
-    }
-    if (picture.width < 1 || picture.height < 1) {
-        error = "the picture is empty";
-        return false;
-    }
-    if (static_cast<long>(picture.width) * scale > MAX_PNG_SIDE ||
-        static_cast<long>(picture.height) * scale > MAX_PNG_SIDE) {
-        error = "a side of more than " + std::to_string(MAX_PNG_SIDE) + " pixels";
-        return false;
-    }
     const std::vector<std::uint8_t> rows = scaled_rows(picture, scale);
-    png_image image;
-    std::memset(&image, 0, sizeof image);
-    image.version = PNG_IMAGE_VERSION;
-    image.width = static_cast<png_uint_32>(picture.width * scale);
-    image.height = static_cast<png_uint_32>(picture.height * scale);
-    image.format = PNG_FORMAT_RGB_COLORMAP;
-    image.colormap_entries = PNG_PALETTE_ENTRIES;
+    png_image image = image_of(picture, scale);
     // All 256 entries make an 8-bit index; libpng removes a file it could not finish.
     if (png_image_write_to_file(&image, path.c_str(), 0, rows.data(), 0, picture.palette.data()) == 0) {
         error = image.message;
@@ -75,4 +85,26 @@ bool write_indexed_png(const std::string& path, const IndexedPicture& picture, i
         return false;
     }
     return true;
+}
+
+bool encode_indexed_png(const IndexedPicture& picture, int scale, std::vector<std::uint8_t>& png, std::string& error)
+{
+    error = refusal(picture, scale);
+    if (!error.empty())
+        return false;
+    const std::vector<std::uint8_t> rows = scaled_rows(picture, scale);
+    png_image image = image_of(picture, scale);
+    // Asked once for the size it needs, then written into that much.
+    png_alloc_size_t size = 0;
+    if (png_image_write_to_memory(&image, nullptr, &size, 0, rows.data(), 0, picture.palette.data()) != 0) {
+        png.resize(size);
+        if (png_image_write_to_memory(&image, png.data(), &size, 0, rows.data(), 0, picture.palette.data()) != 0) {
+            png.resize(size);
+            return true;
+        }
+    }
+    error = image.message;
+    png_image_free(&image);
+    png.clear();
+    return false;
 }

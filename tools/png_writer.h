@@ -9,6 +9,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 constexpr int PNG_PALETTE_ENTRIES = 256;
 using PngPalette = std::array<std::uint8_t, 3 * PNG_PALETTE_ENTRIES>;
@@ -36,3 +37,8 @@ struct IndexedPicture {
 // past MAX_PNG_SIDE). False with the reason in `error` when it cannot, in
 // which case it has left no file of its own at path.
 bool write_indexed_png(const std::string& path, const IndexedPicture& picture, int scale, std::string& error);
+
+// The same PNG as bytes in memory, for a caller that writes the file its own
+// way (all or nothing, through a temporary file). The same limits; false with
+// the reason in `error`.
+bool encode_indexed_png(const IndexedPicture& picture, int scale, std::vector<std::uint8_t>& png, std::string& error);

@@ -164,17 +164,17 @@ TEST_F(BuildTest, WhichCompressorRuns) {
 // is as it was.
 TEST_F(BuildTest, FailuresLeaveTheFolderAsItWas) {
     run_editor(TWO_STAGES);
-    write_bytes(dir / "LVL.86s", {'o', 'l', 'd'});
-    write_bytes(dir / "LVL.KZ", {'k', 'z'});
-    write_bytes(dir / "LVL.BIN", {'b', 'i', 'n'});
+    write_bytes(dir / "LVL.86s", Bytes{'o', 'l', 'd'});
+    write_bytes(dir / "LVL.KZ", Bytes{'k', 'z'});
+    write_bytes(dir / "LVL.BIN", Bytes{'b', 'i', 'n'});
     const FolderSnapshot before = snapshot();
     write_script("fails.sh", "exit 3\n");
     write_script("killed.sh", "kill -9 $$\n");
     write_script("no-output.sh", "exit 0\n");
     write_script("empty-output.sh", ": > \"$1\"\n");
     write_script("too-much.sh", "head -c 70000 /dev/zero > \"$1\"\n");
-    write_bytes(root / "not-executable.sh", {'#', '!', '/', 'b', 'i', 'n', '/', 's', 'h', '\n'});
-    write_bytes(root / "not-a-program", {0x4D, 0x5A, 0x90, 0x00, 0x03});
+    write_bytes(root / "not-executable.sh", Bytes{'#', '!', '/', 'b', 'i', 'n', '/', 's', 'h', '\n'});
+    write_bytes(root / "not-a-program", Bytes{0x4D, 0x5A, 0x90, 0x00, 0x03});
     fs::permissions(root / "not-a-program", fs::perms::owner_all);
     const fs::path empty_path = root / "empty-path";
     fs::create_directory(empty_path);
@@ -254,10 +254,10 @@ TEST_F(BuildTest, FailuresLeaveTheFolderAsItWas) {
          }},
         {"not a build header", {"build", "LVL", "--compressor", r + "stand-in.sh"},
          "LVL: LVL.TMP is not a build header: it does not start with 04 00 and a stage count",
-         [](const fs::path& d) { write_bytes(d / "LVL.TMP", {0x05, 0x00, 0x01}); }},
+         [](const fs::path& d) { write_bytes(d / "LVL.TMP", Bytes{0x05, 0x00, 0x01}); }},
         {"no stages in the header", {"build", "LVL", "--compressor", r + "stand-in.sh"},
          "LVL: LVL.TMP is not sound: stage count 0, not 1-20",
-         [](const fs::path& d) { write_bytes(d / "LVL.TMP", {0x04, 0x00, 0x00, 0x00, 0x00}); }},
+         [](const fs::path& d) { write_bytes(d / "LVL.TMP", Bytes{0x04, 0x00, 0x00, 0x00, 0x00}); }},
         {"LVL.86s cannot be replaced", {"build", "LVL", "--compressor", r + "stand-in.sh"},
          "LVL: cannot write LVL.86s: Is a directory",
          [](const fs::path& d) { fs::remove(d / "LVL.86s"); fs::create_directory(d / "LVL.86s"); }},
@@ -326,8 +326,8 @@ TEST_F(BuildTest, OnlyTheCountedStagesAndAnotherFolder) {
     const fs::path sub = dir / "sub";
     fs::create_directory(sub);
     run_editor("F10 F10 F2 \"LVL\" Enter F9 F2 \"LVL\" Enter Esc", sub);
-    write_bytes(sub / "LVL.KZ", {'k', 'z'});
-    write_bytes(sub / "LVL.BIN", {'b', 'i', 'n'});
+    write_bytes(sub / "LVL.KZ", Bytes{'k', 'z'});
+    write_bytes(sub / "LVL.BIN", Bytes{'b', 'i', 'n'});
     ASSERT_TRUE(fs::exists(sub / "LVL.002"));
     const Bytes string = joined({read_bytes(sub / "LVL.TMP"), read_bytes(sub / "LVL.000"), read_bytes(sub / "LVL.001")});
 

@@ -108,7 +108,7 @@ protected:
 // without a complaint, has no fault.
 TEST_F(CheckTest, SoundStringFilesGiveNoLine) {
     write_bytes(dir / "CASTLE.86s", castle());
-    write_bytes(root / "DATA.BIN", {});
+    write_bytes(root / "DATA.BIN", Bytes{});
     ASSERT_EQ(run_quietly({VARPACK_PATH, "DATA.BIN"}, root), 0);
     fs::copy_file(root / "DATA.85s", dir / "DATA.85s");
     write_with_library(dir / "PEER.86s", CALC_TI86, "PEER", {'a', 'b', 'c'});

@@ -58,7 +58,7 @@ TEST_F(CommandLineTest, WhatItCannotUnderstand) {
     EXPECT_EQ(lines_of(bare.err).at(0), "Usage: skyvane-level COMMAND [ARGUMENTS...]");
 
     // "--" ends the options: a file may start with a dash.
-    write_bytes(dir / "-odd.86s", {});
+    write_bytes(dir / "-odd.86s", Bytes{});
     const ToolRun dashed = run_tool({"check", "--", "-odd.86s"});
     EXPECT_EQ(dashed.status, 1);
     EXPECT_EQ(lines_of(dashed.out).at(0).substr(0, 10), "-odd.86s: ");

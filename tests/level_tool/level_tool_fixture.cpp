@@ -12,16 +12,6 @@
 
 namespace fs = std::filesystem;
 
-Bytes read_bytes(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-void write_bytes(const fs::path& file, const Bytes& bytes) {
-    std::ofstream out(file, std::ios::binary);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-}
-
 std::vector<std::string> lines_of(const std::string& text) {
     std::vector<std::string> lines;
     std::istringstream in(text);
@@ -30,11 +20,6 @@ std::vector<std::string> lines_of(const std::string& text) {
 }
 
 namespace {
-
-std::string text_of(const fs::path& file) {
-    const Bytes bytes = read_bytes(file);
-    return std::string(bytes.begin(), bytes.end());
-}
 
 // Runs argv in folder with stdout and stderr into files; the status as a shell gives it.
 int run_process(const std::vector<std::string>& argv, const fs::path& folder, const fs::path& out,
@@ -74,8 +59,8 @@ int run_quietly(const std::vector<std::string>& argv, const fs::path& folder) {
 }
 
 PillowPicture read_with_pillow(const fs::path& picture) {
-    const fs::path folder = fs::temp_directory_path() / ("pillow-" + std::to_string(::getpid()));
-    fs::create_directories(folder);
+    const ScratchFolder scratch_folder("pillow");
+    const fs::path& folder = scratch_folder.path();
     std::ofstream(folder / "read.py") << "import sys\n"
                                          "from PIL import Image\n"
                                          "im = Image.open(sys.argv[1])\n"
@@ -86,31 +71,19 @@ PillowPicture read_with_pillow(const fs::path& picture) {
                                          "open('size', 'w').write('%d %d %s' % (im.size[0], im.size[1], im.mode))\n";
     PillowPicture read;
     EXPECT_EQ(run_quietly({"/usr/bin/python3", "read.py", fs::absolute(picture).string()}, folder), 0) << picture;
-    std::istringstream(text_of(folder / "size")) >> read.width >> read.height >> read.mode;
+    std::istringstream(read_text(folder / "size")) >> read.width >> read.height >> read.mode;
     read.pixels = read_bytes(folder / "pixels");
     read.palette = read_bytes(folder / "palette");
-    fs::remove_all(folder);
     return read;
 }
 
 void LevelToolTest::SetUp() {
-    std::string base = (fs::temp_directory_path() / "level-tool-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(base.data()), nullptr);
-    root = base;
+    root = folder.path();
     tool = LEVEL_TOOL_PATH;
     dir = root / "levels";
     fs::create_directory(dir);
     scratch = root / "tmp";
     fs::create_directory(scratch);
-}
-
-void LevelToolTest::TearDown() {
-    std::error_code ignored;
-    if (std::getenv("SKYVANE_KEEP_LEVEL_TOOL_TEST")) {
-        std::cout << "kept " << root << '\n';
-        return;
-    }
-    fs::remove_all(root, ignored);
 }
 
 ToolRun LevelToolTest::run_tool(const std::vector<std::string>& args,
@@ -121,7 +94,7 @@ ToolRun LevelToolTest::run_tool(const std::vector<std::string>& args,
     const fs::path err = root / "tool.err";
     std::vector<std::pair<std::string, std::string>> with_scratch = {{"TMPDIR", scratch.string()}};
     with_scratch.insert(with_scratch.end(), env.begin(), env.end());
-    ToolRun run{run_process(argv, dir, out, err, with_scratch), text_of(out), text_of(err)};
+    ToolRun run{run_process(argv, dir, out, err, with_scratch), read_text(out), read_text(err)};
     fs::remove(out);
     fs::remove(err);
     return run;
@@ -130,9 +103,9 @@ ToolRun LevelToolTest::run_tool(const std::vector<std::string>& args,
 void LevelToolTest::run_editor(const std::string& script, fs::path folder, const std::vector<std::string>& extra) const {
     if (folder.empty()) folder = dir;
     std::vector<fs::path> copied;
-    for (const char* asset : {"STD.FNT", "TILS.PCX"}) {
+    for (const char* asset : {FONT_FILE, TILE_SHEET_FILE}) {
         if (fs::exists(folder / asset)) continue;
-        fs::copy_file(fs::path(ASSETS_DIR) / asset, folder / asset);
+        fs::copy_file(built_assets_folder() / asset, folder / asset);
         copied.push_back(folder / asset);
     }
     const fs::path keys = root / "keys.txt";
@@ -140,7 +113,7 @@ void LevelToolTest::run_editor(const std::string& script, fs::path folder, const
     const fs::path out = root / "editor.out";
     std::vector<std::string> argv = {EDITOR_HEADLESS_PATH, keys.string()};
     argv.insert(argv.end(), extra.begin(), extra.end());
-    EXPECT_EQ(run_process(argv, folder, out, out, {}), 0) << text_of(out);
+    EXPECT_EQ(run_process(argv, folder, out, out, {}), 0) << read_text(out);
     for (const fs::path& asset : copied) fs::remove(asset);
     fs::remove(keys);
     fs::remove(out);

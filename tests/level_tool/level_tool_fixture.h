@@ -12,7 +12,7 @@
 #include <utility>
 #include <vector>
 
-using Bytes = std::vector<std::uint8_t>;
+#include "tests/support/test_support.h"
 
 struct ToolRun {
     int status;          // exit status, or 128 + signal number
@@ -24,8 +24,6 @@ struct ToolRun {
 // snapshots mean nothing in the folder changed.
 using FolderSnapshot = std::map<std::string, Bytes>;
 
-Bytes read_bytes(const std::filesystem::path& file);
-void write_bytes(const std::filesystem::path& file, const Bytes& bytes);
 std::vector<std::string> lines_of(const std::string& text);
 
 // A picture as Pillow reads it, in its own palette mode.
@@ -44,7 +42,6 @@ int run_quietly(const std::vector<std::string>& argv, const std::filesystem::pat
 class LevelToolTest : public ::testing::Test {
 protected:
     void SetUp() override;
-    void TearDown() override;
 
     // Runs skyvane-level in dir with these arguments; env sets (or, with an
     // empty value, unsets) variables for the run only. Its temporary folder
@@ -69,8 +66,9 @@ protected:
     // with no data files beside it.
     void use_lone_tool();
 
-    std::filesystem::path tool;   // the program run_tool starts
-    std::filesystem::path dir;    // the test's working folder
-    std::filesystem::path root;   // its parent, also the test's, for files kept out of dir
-    std::filesystem::path scratch;   // the program's TMPDIR: empty after every run
+    const ScratchFolder folder{"level-tool"};
+    std::filesystem::path tool;      // the program run_tool starts
+    std::filesystem::path root;      // the test's own folder, for files kept out of dir
+    std::filesystem::path dir;       // in it, the working folder
+    std::filesystem::path scratch;   // in it, the program's TMPDIR: empty after every run
 };

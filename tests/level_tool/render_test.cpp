@@ -35,7 +35,7 @@ class RenderTest : public LevelToolTest {
 protected:
     void SetUp() override {
         LevelToolTest::SetUp();
-        for (const char* asset : {"STD.FNT", "TILS.PCX"}) fs::copy_file(fs::path(ASSETS_DIR) / asset, dir / asset);
+        copy_assets(dir);
     }
 
     // ALL.OBJ: one stage of width 32 whose cells hold every code 0..255, cell
@@ -231,7 +231,7 @@ TEST_F(RenderTest, FailuresWriteNothing) {
     Bytes cut = read_bytes(dir / "LVL.OBJ");
     cut.resize(100);
     write_bytes(dir / "CUT.OBJ", cut);
-    write_bytes(dir / "NOTPCX.PCX", {'h', 'e', 'l', 'l', 'o'});
+    write_bytes(dir / "NOTPCX.PCX", Bytes{'h', 'e', 'l', 'l', 'o'});
     fs::create_directory(dir / "FOLDER.png");
 
     struct Case {

@@ -93,6 +93,27 @@ TEST_F(PngWriter, PillowReadsBackEveryIndexAndTheWholePalette)
     }
 }
 
+// In memory, the same bytes as the file; refused alike.
+TEST_F(PngWriter, EncodedInMemoryAsInTheFile)
+{
+    for (const int scale : {1, 3}) {
+        const Picture picture(37, 11);
+        const IndexedPicture indexed{picture.pixels.data(), 37, 11, picture.palette};
+        std::string error;
+        ASSERT_TRUE(write_indexed_png(folder.file("file.png"), indexed, scale, error)) << error;
+        Bytes memory;
+        ASSERT_TRUE(encode_indexed_png(indexed, scale, memory, error)) << error;
+        EXPECT_EQ(memory, read_bytes(folder.file("file.png"))) << "scale " << scale;
+    }
+    const Picture picture(4, 4);
+    Bytes memory = {1, 2, 3};
+    std::string error;
+    EXPECT_FALSE(encode_indexed_png({picture.pixels.data(), 4, 4, picture.palette}, 0, memory, error));
+    EXPECT_EQ(error, "the scale 0 is outside 1..64");
+    EXPECT_FALSE(encode_indexed_png({picture.pixels.data(), 0, 4, picture.palette}, 1, memory, error));
+    EXPECT_EQ(error, "the picture is empty");
+}
+
 TEST(PngPalette, SixBitLevelsWidenWithTheirTopBitsRepeated)
 {
     Bytes dac(768);
