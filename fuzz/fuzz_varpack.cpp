@@ -47,7 +47,8 @@ void read_raw_input(const std::uint8_t* data, std::size_t size)
     if (!reading.faults.empty())
         return;
     // A sound file has at least 67 bytes; its header length tells a padded name.
-    const bool padded = (data[55] | (data[56] << 8)) != reading.file.name.size() + 4;
+    const std::size_t header_length = data[55] | (data[56] << 8);
+    const bool padded = header_length != reading.file.name.size() + 4;
     if (padded)
         return;
     const std::vector<std::uint8_t> again = encode_string_var_file(reading.file);
