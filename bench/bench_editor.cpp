@@ -18,19 +18,32 @@
 
 namespace {
 
+// One session for the whole run, as the editor has.
+Editor& session()
+{
+    static Editor editor;
+    return editor;
+}
+
 // A level as a user leaves it: titled, several stages, tiles and letters on
-// the current one, the cursor well inside a scrolled view.
-void start_busy_editor()
+// the current one, the cursor well inside a scrolled view. Null, and the
+// benchmark skipped, when the editor cannot start.
+Editor* start_busy_editor(benchmark::State& state)
 {
     static const bool ready = [] {
         const AssetScratch scratch("bench");
         headless_reset();
-        reset_model();
-        editor_start_up();
-        return true;
+        return editor_start_up(session()) == StartUpFailure::None;
     }();
-    (void)ready;
-    reset_model();
+    if (!ready) {
+        state.SkipWithError("the editor did not start");
+        return nullptr;
+    }
+    Editor& editor = session();
+    Level& level = editor.level;
+    EditorState& editor_state = editor.state;
+    level = Level{};
+    editor_state = EditorState{};
     level.title = "THE CASTLE IN THE SKY";
     level.author = "SOMEONE AT SKYVANE";
     level.stage_count = 12;
@@ -44,16 +57,17 @@ void start_busy_editor()
     editor_state.cursor_column = 37;
     editor_state.scroll_column = 30;
     editor_state.cursor_row = 3;
-    editor_draw_frame();
+    editor_draw_frame(editor);
     // The window host paints from display memory when flip presents; the
     // headless host's copy of every frame is no part of a turn there.
     headless_capture_frames(false);
+    return &editor;
 }
 
-void editor_turn_picture(std::vector<std::uint32_t>& picture)
+void editor_turn_picture(const Editor& editor, std::vector<std::uint32_t>& picture)
 {
-    draw_screen();
-    draw_stage_cursor();
+    draw_screen(editor);
+    draw_stage_cursor(editor);
     flip();
     vga_picture_argb(picture.data());
     benchmark::DoNotOptimize(picture.data());
@@ -106,21 +120,25 @@ bool picture_matches_display(const std::vector<std::uint32_t>& picture)
 
 void BM_EditorTurn(benchmark::State& state)
 {
-    start_busy_editor();
+    const Editor* started = start_busy_editor(state);
+    if (started == nullptr)
+        return;
+    const Editor& editor = *started;
     std::vector<std::uint32_t> picture(VGA_MEMORY_SIZE);
-    editor_turn_picture(picture);
+    editor_turn_picture(editor, picture);
     if (!picture_matches_display(picture)) {
         state.SkipWithError("the 32-bit picture differs from display memory through the DAC");
         return;
     }
     for (auto _ : state)
-        editor_turn_picture(picture);
+        editor_turn_picture(editor, picture);
 }
 BENCHMARK(BM_EditorTurn)->Unit(benchmark::kMicrosecond);
 
 void BM_EditorTurnFloor(benchmark::State& state)
 {
-    start_busy_editor();
+    if (start_busy_editor(state) == nullptr)
+        return;
     Floor floor;
     for (auto _ : state)
         floor();
@@ -130,10 +148,13 @@ BENCHMARK(BM_EditorTurnFloor)->Unit(benchmark::kMicrosecond);
 // Both in turns: ratio is the turn's time over the floor's (goal: <= 1.5).
 void BM_EditorTurnOverFloor(benchmark::State& state)
 {
-    start_busy_editor();
+    const Editor* started = start_busy_editor(state);
+    if (started == nullptr)
+        return;
+    const Editor& editor = *started;
     std::vector<std::uint32_t> picture(VGA_MEMORY_SIZE);
     Floor floor;
-    time_against_floor(state, [&picture] { editor_turn_picture(picture); }, floor);
+    time_against_floor(state, [&editor, &picture] { editor_turn_picture(editor, picture); }, floor);
 }
 BENCHMARK(BM_EditorTurnOverFloor)->Unit(benchmark::kMicrosecond);
 
@@ -142,13 +163,16 @@ BENCHMARK(BM_EditorTurnOverFloor)->Unit(benchmark::kMicrosecond);
 // the frame is drawn.
 void BM_EditorKeyTurn(benchmark::State& state)
 {
-    start_busy_editor();
+    Editor* started = start_busy_editor(state);
+    if (started == nullptr)
+        return;
+    Editor& editor = *started;
     bool right = true;
     for (auto _ : state) {
         headless_push_key(right ? 'd' : 'a');
-        editor_turn();
-        headless_push_extended(right ? 0x4D : 0x4B);
-        editor_turn();
+        editor_turn(editor);
+        headless_push_extended(right ? SCAN_RIGHT : SCAN_LEFT);
+        editor_turn(editor);
         right = !right;
     }
     state.SetItemsProcessed(2 * state.iterations());

@@ -15,9 +15,12 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// The level saved and loaded, as the editor holds it.
+Level level;
+
 void fill_full_level()
 {
-    reset_model();
+    level = Level{};
     level.stage_count = MAX_STAGES;
     level.title = "THE CASTLE IN THE SKY";
     level.author = "SOMEONE AT SKYVANE";

@@ -2,235 +2,250 @@
 #include "editor/editor.h"
 
 #include <cstdio>
-#include <cstdlib>
 
 #include "editor/file_commands.h"
-#include "editor/level.h"
+#include "editor/key_input.h"
+#include "editor/prompt.h"
 #include "editor/screen.h"
 #include "gfx/frame_buffer.h"
-#include "gfx/shapes.h"
-#include "platform/bios.h"
-#include "platform/keyboard.h"
+#include "platform/host.h"
 
 namespace {
 
-constexpr std::int16_t KEY_ESCAPE = 27;
-constexpr std::int16_t KEY_RIGHT = 0x4D;
+Stage& current_stage_record(Editor& editor) { return editor.level.stages[editor.state.current_stage]; }
 
-Stage& current_stage_record() { return level.stages[editor_state.current_stage]; }
+std::int16_t i16(int value) { return static_cast<std::int16_t>(value); }
 
 // The view's last column must lie within the stage.
-void widen_to_view()
+void widen_to_view(Editor& editor)
 {
-    Stage& stage = current_stage_record();
-    if (stage.width < editor_state.scroll_column + VIEW_COLUMNS)
-        stage.width = static_cast<std::uint8_t>(editor_state.scroll_column + VIEW_COLUMNS);
+    Stage& stage = current_stage_record(editor);
+    if (stage.width < editor.state.scroll_column + VIEW_COLUMNS)
+        stage.width = static_cast<std::uint8_t>(editor.state.scroll_column + VIEW_COLUMNS);
 }
 
-void move_right()
+void move_right(Editor& editor)
 {
-    EditorState& s = editor_state;
+    EditorState& s = editor.state;
     if (s.cursor_column < GRID_COLUMNS - 1)
         ++s.cursor_column;
     if (s.cursor_column - s.scroll_column > VIEW_COLUMNS - 1)
         ++s.scroll_column;
-    widen_to_view();
+    widen_to_view(editor);
 }
 
-void move_left()
+void move_left(EditorState& s)
 {
-    EditorState& s = editor_state;
     if (s.cursor_column > 0)
         --s.cursor_column;
     if (s.cursor_column < s.scroll_column && s.scroll_column > 0)
         --s.scroll_column;
 }
 
-void page_right()
+void page_right(Editor& editor)
 {
-    EditorState& s = editor_state;
-    if (s.cursor_column < GRID_COLUMNS - VIEW_COLUMNS)
-        s.cursor_column = static_cast<std::int16_t>(s.cursor_column + VIEW_COLUMNS);
-    s.scroll_column = static_cast<std::int16_t>(s.cursor_column - (VIEW_COLUMNS - 1));
-    widen_to_view();
+    EditorState& s = editor.state;
+    if (s.cursor_column < MAX_SCROLL_COLUMN)
+        s.cursor_column = i16(s.cursor_column + VIEW_COLUMNS);
+    s.scroll_column = i16(s.cursor_column - (VIEW_COLUMNS - 1));
+    widen_to_view(editor);
 }
 
-void page_left()
+void page_left(EditorState& s)
 {
-    EditorState& s = editor_state;
     if (s.cursor_column > VIEW_COLUMNS - 1)
-        s.cursor_column = static_cast<std::int16_t>(s.cursor_column - VIEW_COLUMNS);
+        s.cursor_column = i16(s.cursor_column - VIEW_COLUMNS);
     s.scroll_column = s.cursor_column;
 }
 
-void narrow_stage()
+void move_to_end(Editor& editor)
 {
-    Stage& stage = current_stage_record();
-    if (stage.width <= DEFAULT_STAGE_WIDTH)
+    const Stage& stage = current_stage_record(editor);
+    editor.state.cursor_column = i16(stage.width - 1);
+    editor.state.scroll_column = i16(stage.width - VIEW_COLUMNS);
+}
+
+void widen_stage(Stage& stage)
+{
+    if (stage.width < MAX_WIDENED_WIDTH)
+        ++stage.width;
+}
+
+void narrow_stage(Editor& editor)
+{
+    Stage& stage = current_stage_record(editor);
+    if (stage.width <= MIN_STAGE_WIDTH)
         return;
     --stage.width;
-    if (editor_state.scroll_column > 0)
-        --editor_state.scroll_column;
-    if (editor_state.cursor_column > 0)
-        --editor_state.cursor_column;
+    if (editor.state.scroll_column > 0)
+        --editor.state.scroll_column;
+    if (editor.state.cursor_column > 0)
+        --editor.state.cursor_column;
 }
 
-void go_to_stage(int stage)
+void go_to_stage(EditorState& s, int stage)
 {
-    editor_state.current_stage = static_cast<std::int16_t>(stage);
-    editor_state.scroll_column = 0;
-    editor_state.cursor_column = 0;
+    s.current_stage = i16(stage);
+    s.scroll_column = 0;
+    s.cursor_column = 0;
 }
 
-// Letters and the four marks type their tile and then act as Right.
-std::int16_t type_character(std::int16_t code)
-{
-    if (code >= 'A' && code <= 'Z') {
-        place_code(static_cast<TileCode>(code + 45));
-        return KEY_RIGHT;
-    }
-    switch (code) {
-    case '!': place_code(139); return KEY_RIGHT;
-    case ',': place_code(137); return KEY_RIGHT;
-    case '.': place_code(136); return KEY_RIGHT;
-    case '?': place_code(138); return KEY_RIGHT;
-    default: return code;
-    }
-}
+void time_up(Stage& stage) { stage.time = i16(stage.time >= MAX_TIME ? 0 : stage.time + 1); }
+void time_down(Stage& stage) { stage.time = i16(stage.time <= 0 ? MAX_TIME : stage.time - 1); }
+void next_task(Stage& stage) { stage.task = i16(stage.task >= TASK_CYCLE - 1 ? 0 : stage.task + 1); }
+
+// Save and load keep quiet either way; the next frame shows what they did.
+TurnResult after_prompt(bool answered) { return answered ? TurnResult::Continue : TurnResult::Closed; }
 
 }  // namespace
 
-std::int16_t read_char()
+TurnResult run_command(Editor& editor, Command command)
 {
-    const int code = kbd_getch();
-    if (code == KBD_CLOSED) {
-        editor_farewell();
-        std::exit(0);
-    }
-    return static_cast<std::int16_t>(code);
-}
-
-void run_command(std::int16_t code)
-{
-    EditorState& s = editor_state;
-    Stage& stage = current_stage_record();
-    switch (code) {
-    case 0x20: place_selected_tile(); break;
-    case 0x2B:
-        if (stage.width < 112)
-            ++stage.width;
+    Level& level = editor.level;
+    EditorState& s = editor.state;
+    Stage& stage = current_stage_record(editor);
+    switch (command) {
+    case Command::None: break;
+    case Command::Quit: return TurnResult::Quit;
+    case Command::PlaceTile: place_selected_tile(level, s); break;
+    case Command::WidenStage: widen_stage(stage); break;
+    case Command::NarrowStage: narrow_stage(editor); break;
+    case Command::StampBrush0: case Command::StampBrush1: case Command::StampBrush2: case Command::StampBrush3:
+    case Command::StampBrush4: case Command::StampBrush5: case Command::StampBrush6: case Command::StampBrush7:
+        stamp_brush(level, s, brush_of(command));
         break;
-    case 0x2D: narrow_stage(); break;
-    case 0x30: case 0x31: case 0x32: case 0x33:
-    case 0x34: case 0x35: case 0x36: case 0x37:
-        stamp_brush(code - 0x30);
-        break;
-    case 0x3B: enter_title_and_author(); break;
-    // Save and load keep quiet either way; the next frame shows what they did.
-    case 0x3C: save_level(); break;
-    case 0x3D: load_level(); break;
-    case 0x3F: delete_stage(); break;
-    case 0x40: insert_stage(); break;
-    case 0x41:
+    case Command::TitleAndAuthor: return after_prompt(enter_title_and_author(level));
+    case Command::SaveLevel: return after_prompt(save_level(editor).has_value());
+    case Command::LoadLevel: return after_prompt(load_level(editor).has_value());
+    case Command::DeleteStage: delete_stage(level, s); break;
+    case Command::InsertStage: insert_stage(level, s); break;
+    case Command::PreviousStage:
         if (s.current_stage > 0)
-            go_to_stage(s.current_stage - 1);
+            go_to_stage(s, s.current_stage - 1);
         break;
-    case 0x42:
+    case Command::NextStage:
         if (s.current_stage < level.stage_count - 1)
-            go_to_stage(s.current_stage + 1);
+            go_to_stage(s, s.current_stage + 1);
         break;
-    case 0x43:
+    case Command::DropLastStage:
+        // The slot keeps its tiles, and the current stage may now be past the count.
         if (level.stage_count > 1)
             --level.stage_count;
         break;
-    case 0x44:
+    case Command::AddStage:
         if (level.stage_count < MAX_STAGES)
             ++level.stage_count;
         break;
-    case 0x47:
+    case Command::CursorToStart:
         s.cursor_column = 0;
         s.scroll_column = 0;
         break;
-    case 0x48:
+    case Command::CursorUp:
         if (s.cursor_row > 0)
             --s.cursor_row;
         break;
-    case 0x49: page_right(); break;
-    case 0x4B: move_left(); break;
-    case 0x4D: move_right(); break;
-    case 0x4F:
-        s.cursor_column = static_cast<std::int16_t>(stage.width - 1);
-        s.scroll_column = static_cast<std::int16_t>(stage.width - VIEW_COLUMNS);
-        break;
-    case 0x50:
+    case Command::PageRight: page_right(editor); break;
+    case Command::CursorLeft: move_left(s); break;
+    case Command::CursorRight: move_right(editor); break;
+    case Command::CursorToEnd: move_to_end(editor); break;
+    case Command::CursorDown:
         if (s.cursor_row < GRID_ROWS - 1)
             ++s.cursor_row;
         break;
-    case 0x51: page_left(); break;
-    case 0x53: clear_cell(); break;
-    case 0x61:
+    case Command::PageLeft: page_left(s); break;
+    case Command::ClearCell: clear_cell(level, s); break;
+    case Command::PickerLeft:
         if (s.picker_x > 0)
             --s.picker_x;
         break;
-    case 0x64:
-        if (s.picker_x < 9)
+    case Command::PickerRight:
+        if (s.picker_x < PICKER_COLUMNS - 1)
             ++s.picker_x;
         break;
-    case 0x6C: fill_row(); break;
-    case 0x73:
-        if (s.picker_y < 10)
+    case Command::FillRow: fill_row(level, s); break;
+    case Command::PickerDown:
+        if (s.picker_y < PICKER_ROWS - 1)
             ++s.picker_y;
         break;
-    case 0x74: stage.task = static_cast<std::int16_t>(stage.task >= 2 ? 0 : stage.task + 1); break;
-    case 0x75: stage.time = static_cast<std::int16_t>(stage.time <= 0 ? 63 : stage.time - 1); break;
-    case 0x77:
+    case Command::NextTask: next_task(stage); break;
+    case Command::TimeDown: time_down(stage); break;
+    case Command::PickerUp:
         if (s.picker_y > 0)
             --s.picker_y;
         break;
-    case 0x7A: stage.time = static_cast<std::int16_t>(stage.time >= 63 ? 0 : stage.time + 1); break;
-    default: break;
+    case Command::TimeUp: time_up(stage); break;
     }
+    return TurnResult::Continue;
 }
 
-void editor_start_up()
+StartUpFailure editor_start_up(Editor& editor)
 {
-    // The frame buffer is taken once per process; a test that restarted the
-    // machine gets the same buffer back in a fresh mode 0x13.
-    if (frame_buffer == nullptr) {
-        init_graphics();
-    } else {
-        set_clip(0, 0, SCREEN_WIDTH - 1, SCREEN_HEIGHT - 1);
-        clear_buffer(0);
-        bios_video(0x0013);
+    switch (init_graphics()) {
+    case GraphicsStart::NoMemory: return StartUpFailure::FrameBufferMemory;
+    case GraphicsStart::NoDisplay: return StartUpFailure::NoWindow;
+    case GraphicsStart::Ready: break;
     }
-    load_font();
-    load_tile_sheet();
-    reset_stages();
+    return start_session(editor);
 }
 
-void editor_draw_frame()
+StartUpFailure start_session(Editor& editor)
 {
-    EditorState& s = editor_state;
+    StartUpFailure failure = load_font(editor);
+    if (failure == StartUpFailure::None)
+        failure = load_tile_sheet(editor);
+    if (failure != StartUpFailure::None) {
+        text_mode();
+        return failure;
+    }
+    reset_stages(editor.level);
+    return StartUpFailure::None;
+}
+
+std::string start_up_failure_line(StartUpFailure failure)
+{
+    switch (failure) {
+    case StartUpFailure::None: return "";
+    case StartUpFailure::FrameBufferMemory: return NO_FRAME_BUFFER_MEMORY_LINE;
+    case StartUpFailure::NoWindow: return host_video_failure();
+    case StartUpFailure::Font: return "Couldn't read STD.FNT!\n";
+    case StartUpFailure::TileSheet: return "Couldn't open .PCX file!\n";
+    case StartUpFailure::TileMemory: return "Not enough memory for the tile sheet\n";
+    }
+    return "";
+}
+
+void editor_draw_frame(Editor& editor)
+{
+    EditorState& s = editor.state;
     if (s.picker_x != s.previous_picker_x || s.picker_y != s.previous_picker_y)
-        update_picker_cursor();
-    draw_screen();
-    draw_stage_cursor();
+        update_picker_cursor(editor);
+    draw_screen(editor);
+    draw_stage_cursor(editor);
     flip();
     s.previous_picker_x = s.picker_x;
     s.previous_picker_y = s.picker_y;
 }
 
-bool editor_turn()
+TurnResult editor_turn(Editor& editor)
 {
-    editor_draw_frame();
-    std::int16_t code = read_char();
-    if (code == 0)
-        code = read_char();
-    else
-        code = type_character(code);
-    run_command(code);
-    editor_state.selected_tile = static_cast<std::int16_t>(editor_state.picker_y * 10 + editor_state.picker_x);
-    return code != KEY_ESCAPE;
+    editor_draw_frame(editor);
+    const std::optional<PcKey> key = read_key();
+    if (!key)
+        return TurnResult::Closed;
+    // Letters and the four marks type their tile and then act as Right.
+    if (const std::optional<TileCode> tile = typed_tile(*key))
+        place_code(editor.level, editor.state, *tile);
+    const TurnResult result = run_command(editor, command_for_key(*key));
+    editor.state.selected_tile = i16(editor.state.picker_y * PICKER_COLUMNS + editor.state.picker_x);
+    return result;
+}
+
+TurnResult editor_loop(Editor& editor)
+{
+    TurnResult result = TurnResult::Continue;
+    while (result == TurnResult::Continue)
+        result = editor_turn(editor);
+    return result;
 }
 
 void editor_farewell()
@@ -244,11 +259,15 @@ void editor_farewell()
     std::fflush(stdout);
 }
 
-int editor_main()
+bool run_editor(Editor& editor)
 {
-    editor_start_up();
-    while (editor_turn()) {
+    const StartUpFailure failure = editor_start_up(editor);
+    if (failure != StartUpFailure::None) {
+        std::fputs(start_up_failure_line(failure).c_str(), stdout);
+        std::fflush(stdout);
+        return false;
     }
+    editor_loop(editor);
     editor_farewell();
-    return 0;
+    return true;
 }

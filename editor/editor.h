@@ -1,28 +1,54 @@
-// editor.h -- start-up, the loop of key commands and the farewell.
+// editor.h -- the editor's start-up, its loop of key commands, and the farewell.
+//
+// run_editor() runs them in this order on one Editor (session.h):
+//   editor_start_up   -> a StartUpFailure: start_up_failure_line() is printed
+//   editor_turn ...   -> until a turn says Quit (Escape) or Closed (no more keys)
+//   editor_farewell
+// and main() turns what it says into the exit status. Nothing below main()
+// ends the program.
 #pragma once
 
-#include <cstdint>
+#include <string>
 
-// One blocking read of a key code, 0..255; an extended key gives 0, then its
-// scan code. When the machine goes away (window closed) the editor says
-// farewell and the program ends with status 0, as after Escape.
-std::int16_t read_char();
+#include "editor/key_commands.h"
+#include "editor/session.h"
 
-// Runs the command of one key code (after letters and marks were turned into
-// Right) on the level model.
-void run_command(std::int16_t code);
+// What a turn, or the command it ran, came to.
+enum class TurnResult {
+    Continue,   // draw the next frame and read the next key
+    Quit,       // Escape (or a key that shares its code)
+    Closed,     // the keyboard closed: the window went, or a key script ran out, maybe inside a prompt
+};
 
-// The pieces of the entry point, in the order it runs them.
-// editor_start_up() may run again after headless_reset() (tests): the frame
-// buffer, the font and the tiles are taken once per process and reused.
-void editor_start_up();
-bool editor_turn();          // one turn of the loop; false after Escape
-void editor_farewell();
+// init_graphics, then start_session.
+StartUpFailure editor_start_up(Editor& editor);
+
+// The start-up after the frame buffer: the font, the tile sheet and the
+// picker, the stage defaults. On a failure the display is back in text mode.
+StartUpFailure start_session(Editor& editor);
+
+// The line main() prints for a failed start-up, newline included.
+std::string start_up_failure_line(StartUpFailure failure);
 
 // The first steps of a turn: picker cursor when it moved, screen, stage
 // cursor, flip. editor_turn() starts with it; tests and the headless runner
 // call it to see the frame after the last key.
-void editor_draw_frame();
+void editor_draw_frame(Editor& editor);
 
-// start-up, turns until Escape, farewell. Returns the exit status (0).
-int editor_main();
+// One turn of the loop: draw the frame, read one key, run its command.
+TurnResult editor_turn(Editor& editor);
+
+// Turns until one does not say Continue; that one's result.
+TurnResult editor_loop(Editor& editor);
+
+// Runs one command on the session. Commands that ask for text say Closed
+// when the keyboard closed while they asked.
+TurnResult run_command(Editor& editor, Command command);
+
+// Text mode and the farewell lines on standard output.
+void editor_farewell();
+
+// The whole run: start-up, turns until Escape or the keyboard closes, the
+// farewell. False when the start-up failed; the line that says why is then
+// on standard output.
+bool run_editor(Editor& editor);

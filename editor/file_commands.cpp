@@ -4,37 +4,49 @@
 #include <string>
 
 #include "editor/files/project_file.h"
-#include "editor/level.h"
-#include "editor/screen.h"
+#include "editor/prompt.h"
+#include "editor/screen_layout.h"
 
 namespace {
 
-std::string ask_name() {
-    return prompt_text(NAME_PROMPT_X, NAME_PROMPT_Y, NAME_PROMPT_COLOUR, NAME_PROMPT_LENGTH);
+std::optional<std::string> ask_name()
+{
+    return prompt_text(FILE_NAME_PROMPT.x, FILE_NAME_PROMPT.y, COLOUR_FILE_NAME_PROMPT, MAX_LEVEL_NAME);
 }
 
 }  // namespace
 
-FileResult save_level_named(std::string_view name) {
-    FileResult result = save_level_as(level, name);
+FileResult save_level_named(Editor& editor, std::string_view name)
+{
+    FileResult result = save_level_as(editor.level, name);
     if (result.ok) {
-        editor_state.current_stage = 0;
-        editor_state.cursor_column = 0;
-        editor_state.scroll_column = 0;
+        editor.state.current_stage = 0;
+        editor.state.cursor_column = 0;
+        editor.state.scroll_column = 0;
     }
     return result;
 }
 
-FileResult load_level_named(std::string_view name) {
-    FileResult result = load_level_from(name, level);
-    if (result.ok) editor_state.current_stage = 0;
+FileResult load_level_named(Editor& editor, std::string_view name)
+{
+    FileResult result = load_level_from(name, editor.level);
+    if (result.ok)
+        editor.state.current_stage = 0;
     return result;
 }
 
-int save_level() {
-    return save_level_named(ask_name()).ok ? 0 : -1;
+std::optional<FileResult> save_level(Editor& editor)
+{
+    const std::optional<std::string> name = ask_name();
+    if (!name)
+        return std::nullopt;
+    return save_level_named(editor, *name);
 }
 
-int load_level() {
-    return load_level_named(ask_name()).ok ? 0 : -1;
+std::optional<FileResult> load_level(Editor& editor)
+{
+    const std::optional<std::string> name = ask_name();
+    if (!name)
+        return std::nullopt;
+    return load_level_named(editor, *name);
 }

@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <system_error>
@@ -127,5 +128,6 @@ int main(int argc, char** argv)
     }
     if (levels_folder && !enter_levels_folder(name))
         return STATUS_FAILED;
-    return editor_main();
+    const auto editor = std::make_unique<Editor>();
+    return run_editor(*editor) ? 0 : STATUS_FAILED;
 }

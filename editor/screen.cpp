@@ -1,56 +1,25 @@
 // screen.cpp -- the editor's picture: tile sheet and picker, stage view,
-// scroll bar, panel, cursors, and the one-line text prompt.
+// scroll bar, panel and cursors.
 #include "editor/screen.h"
 
 #include <algorithm>
 #include <cstdio>
-#include <cstdlib>
+#include <string>
 
-#include "editor/editor.h"
 #include "editor/files/data_files.h"
-#include "editor/level.h"
+#include "editor/screen_layout.h"
 #include "gfx/font.h"
 #include "gfx/frame_buffer.h"
 #include "gfx/pcx.h"
 #include "gfx/shapes.h"
 #include "platform/far_memory.h"
 
-std::array<std::uint8_t*, 150> tile_sheet{};
-
 namespace {
 
-constexpr int TILE_SIZE = 8;
 constexpr int TILE_BLOCK_BYTES = 70;     // 4-byte header, 64 pixels, 2 to spare
-constexpr int SHEET_COLUMNS = 10;
-constexpr int PICKER_X = 150;
-constexpr int PICKER_ROWS = 11;
+constexpr int TILE_LAST_PIXEL = TILE_SIZE - 1;
 
-constexpr std::uint8_t COLOUR_BACKGROUND = 0;
-constexpr std::uint8_t COLOUR_THUMB = 3;
-constexpr std::uint8_t COLOUR_MARKER = 4;
-constexpr std::uint8_t COLOUR_TRACK = 11;
-constexpr std::uint8_t COLOUR_PICKER_CURSOR = 12;
-constexpr std::uint8_t COLOUR_STAGE_CURSOR = 13;
-constexpr std::uint8_t COLOUR_LETTER_TILE = 15;
-constexpr std::uint8_t COLOUR_PANEL = 16;
-
-// The font lives for the whole run; a restarted start-up reads it again in place.
-std::array<std::uint8_t, FONT_SIZE> font_image;
-
-[[noreturn]] void fail_start_up(const char* line)
-{
-    text_mode();
-    std::fputs(line, stdout);
-    std::exit(1);
-}
-
-// The defined line stays alone on the standard output; where the file was
-// looked for goes to the error output.
-[[noreturn]] void fail_to_load(const DataFileSearch& search, const char* line)
-{
-    std::fprintf(stderr, "%s\n", describe_search(search).c_str());
-    fail_start_up(line);
-}
+std::int16_t i16(int value) { return static_cast<std::int16_t>(value); }
 
 // Cell codes a loaded file may bring that have no tile: a loud checker, so
 // the user sees something is wrong there.
@@ -58,177 +27,170 @@ void draw_unknown_tile(int x, int y)
 {
     for (int r = 0; r < TILE_SIZE; r += 2)
         for (int c = 0; c < TILE_SIZE; c += 2) {
-            const std::uint8_t colour = ((r + c) / 2) % 2 == 0 ? COLOUR_MARKER : COLOUR_LETTER_TILE;
-            fill_rect(colour, static_cast<std::int16_t>(x + c), static_cast<std::int16_t>(y + r),
-                      static_cast<std::int16_t>(x + c + 1), static_cast<std::int16_t>(y + r + 1));
+            const std::uint8_t colour = ((r + c) / 2) % 2 == 0 ? COLOUR_END_MARKER : COLOUR_LETTER_TILE;
+            fill_rect(colour, i16(x + c), i16(y + r), i16(x + c + 1), i16(y + r + 1));
         }
 }
 
-void draw_picker_cell(int column, int row)
+void draw_picker_cell(const TileSheet& tiles, int column, int row)
 {
-    draw_tile(row * SHEET_COLUMNS + column, PICKER_X + TILE_SIZE * column, TILE_SIZE * row);
+    draw_tile(tiles, row * PICKER_COLUMNS + column, PICKER.x1 + TILE_SIZE * column, PICKER.y1 + TILE_SIZE * row);
 }
 
-void draw_stage_view()
+void draw_stage_view(const Editor& editor)
 {
-    const int stage = editor_state.current_stage;
+    const int stage = editor.state.current_stage;
     for (int r = 0; r < GRID_ROWS; ++r)
         for (int i = 0; i < VIEW_COLUMNS; ++i) {
-            const int column = editor_state.scroll_column + i;
+            const int column = editor.state.scroll_column + i;
             // A view a loaded file pushed off the grid shows unknown cells.
-            const int code = column >= 0 && column < GRID_COLUMNS ? level.grid[stage][column][r] : TILE_COUNT;
-            draw_tile(code, TILE_SIZE * i, TILE_SIZE * r);
+            const int code = column >= 0 && column < GRID_COLUMNS ? editor.level.grid[stage][column][r] : TILE_COUNT;
+            draw_tile(editor.tiles, code, STAGE_VIEW.x1 + TILE_SIZE * i, STAGE_VIEW.y1 + TILE_SIZE * r);
         }
 }
 
-void draw_scroll_bar(const Stage& stage)
+void draw_scroll_bar(const Stage& stage, const EditorState& state)
 {
-    fill_rect(COLOUR_TRACK, 0, 65, 127, 71);
-    // A width of 0 can only come from a file; the thumb then rests at the end.
-    const int thumb = stage.width == 0
-                          ? 127
-                          : std::max(0, static_cast<std::int16_t>(editor_state.cursor_column * 128) / stage.width);
-    if (thumb < 121)
-        fill_rect(COLOUR_THUMB, static_cast<std::int16_t>(thumb), 65, static_cast<std::int16_t>(thumb + 7), 71);
-    else
-        fill_rect(COLOUR_THUMB, 120, 65, 127, 71);
+    fill_rect(COLOUR_TRACK, SCROLL_BAR.x1, SCROLL_BAR.y1, SCROLL_BAR.x2, SCROLL_BAR.y2);
+    // In 16-bit arithmetic, as the thumb always was. A width of 0 can only
+    // come from a file; the thumb then rests at the end.
+    const int thumb =
+        stage.width == 0
+            ? LAST_THUMB_X
+            : std::max(0, static_cast<std::int16_t>(state.cursor_column * SCROLL_BAR.width()) / stage.width);
+    const int x = SCROLL_BAR.x1 + std::min(thumb, LAST_THUMB_X);
+    fill_rect(COLOUR_THUMB, i16(x), SCROLL_BAR.y1, i16(x + THUMB_WIDTH - 1), SCROLL_BAR.y2);
 }
 
 const char* text_or_null(const std::optional<std::string>& text) { return text ? text->c_str() : "(null)"; }
 
-void draw_panel(const Stage& stage)
+void draw_panel(const Level& level, const Stage& stage, const EditorState& state)
 {
-    fill_rect(COLOUR_PANEL, 0, 100, 319, 199);
-    draw_text(COLOUR_TRACK, COLOUR_BACKGROUND, "POS:   %d  STAGE: %d / %d", 0, 140, editor_state.cursor_column,
-              editor_state.current_stage + 1, level.stage_count);
-    draw_text(COLOUR_TRACK, COLOUR_BACKGROUND, "WIDTH: %d", 0, 148, stage.width - 1);
-    draw_text(COLOUR_PICKER_CURSOR, COLOUR_BACKGROUND, "TIME: %d sec", 0, 100, stage.time * 4);
-    draw_text(COLOUR_PICKER_CURSOR, COLOUR_BACKGROUND, "TASK: %s", 0, 108, task_name(stage.task));
-    draw_text(COLOUR_PICKER_CURSOR, COLOUR_BACKGROUND, "TITLE:  %s", 0, 116, text_or_null(level.title));
-    draw_text(COLOUR_PICKER_CURSOR, COLOUR_BACKGROUND, "AUTHOR: %s", 0, 124, text_or_null(level.author));
+    fill_rect(COLOUR_PANEL, PANEL.x1, PANEL.y1, PANEL.x2, PANEL.y2);
+    draw_text(COLOUR_POSITION_LINES, COLOUR_BACKGROUND, "POS:   %d  STAGE: %d / %d", PANEL_TEXT_X, POSITION_LINE_Y,
+              state.cursor_column, state.current_stage + 1, level.stage_count);
+    draw_text(COLOUR_POSITION_LINES, COLOUR_BACKGROUND, "WIDTH: %d", PANEL_TEXT_X, WIDTH_LINE_Y, stage.width - 1);
+    draw_text(COLOUR_STAGE_LINES, COLOUR_BACKGROUND, "TIME: %d sec", PANEL_TEXT_X, TIME_LINE_Y,
+              stage.time * TIME_STEP_SECONDS);
+    draw_text(COLOUR_STAGE_LINES, COLOUR_BACKGROUND, "TASK: %s", PANEL_TEXT_X, TASK_LINE_Y, task_name(stage.task));
+    draw_text(COLOUR_STAGE_LINES, COLOUR_BACKGROUND, "TITLE:  %s", PANEL_TEXT_X, TITLE_LINE_Y,
+              text_or_null(level.title));
+    draw_text(COLOUR_STAGE_LINES, COLOUR_BACKGROUND, "AUTHOR: %s", PANEL_TEXT_X, AUTHOR_LINE_Y,
+              text_or_null(level.author));
+}
+
+// A data file that cannot be read: the start-up's one line is main()'s to
+// print on the standard output; where the file was looked for goes to the
+// error output here.
+StartUpFailure not_loaded(const DataFileSearch& search, StartUpFailure failure)
+{
+    std::fprintf(stderr, "%s\n", describe_search(search).c_str());
+    return failure;
+}
+
+// The picture at path drawn at the sheet's place, the letter rows over it,
+// the tiles cut from it, then the picker drawn on a cleared screen.
+StartUpFailure cut_tile_sheet(Editor& editor, const char* path)
+{
+    clear_buffer(COLOUR_BACKGROUND);
+    if (load_pcx_to_screen(SHEET_ORIGIN.x, SHEET_ORIGIN.y, path, -1) == -1)
+        return StartUpFailure::TileSheet;
+    // The letter tiles, one character to a sheet cell, whatever the picture holds there.
+    for (int i = 0; i < LETTER_TILE_COUNT; i += SHEET_COLUMNS) {
+        const std::string row(LETTER_TILE_CHARACTERS.substr(i, SHEET_COLUMNS));
+        const int tile = FIRST_LETTER_TILE + i;
+        draw_text(COLOUR_BACKGROUND, COLOUR_LETTER_TILE, "%s", SHEET_ORIGIN.x + TILE_SIZE * (tile % SHEET_COLUMNS),
+                  SHEET_ORIGIN.y + TILE_SIZE * (tile / SHEET_COLUMNS), row.c_str());
+    }
+    for (int t = 0; t < TILE_COUNT; ++t) {
+        TileBlock block(static_cast<std::uint8_t*>(far_alloc(TILE_BLOCK_BYTES)));
+        if (block == nullptr)
+            return StartUpFailure::TileMemory;
+        const int x = SHEET_ORIGIN.x + TILE_SIZE * (t % SHEET_COLUMNS);
+        const int y = SHEET_ORIGIN.y + TILE_SIZE * (t / SHEET_COLUMNS);
+        grab_block(i16(x), i16(y), i16(x + TILE_LAST_PIXEL), i16(y + TILE_LAST_PIXEL), block.get());
+        editor.tiles[t] = std::move(block);
+    }
+    clear_buffer(COLOUR_BACKGROUND);
+    for (int r = 0; r < PICKER_ROWS; ++r)
+        for (int c = 0; c < PICKER_COLUMNS; ++c)
+            draw_picker_cell(editor.tiles, c, r);
+    return StartUpFailure::None;
+}
+
+// The outline of the border pixels of the 8 x 8 cell at (x, y).
+void draw_cell_outline(std::uint8_t colour, int x, int y)
+{
+    draw_rect(colour, i16(x), i16(y), i16(x + TILE_LAST_PIXEL), i16(y + TILE_LAST_PIXEL));
 }
 
 }  // namespace
 
-void draw_tile(int code, int x, int y)
+void FarBlockRelease::operator()(std::uint8_t* block) const { far_free(block); }
+
+void draw_tile(const TileSheet& tiles, int code, int x, int y)
 {
     if (code >= 0 && code < TILE_COUNT)
-        put_block(static_cast<std::int16_t>(x), static_cast<std::int16_t>(y), tile_sheet[code]);
+        put_block(i16(x), i16(y), tiles[code].get());
     else
         draw_unknown_tile(x, y);
 }
 
-bool load_font_file(const char* path)
+bool load_font_file(Editor& editor, const char* path)
 {
     std::FILE* file = std::fopen(path, "rb");
     if (file == nullptr)
         return false;
-    const std::size_t got = std::fread(font_image.data(), 1, font_image.size(), file);
+    const std::size_t got = std::fread(editor.font.data(), 1, editor.font.size(), file);
     std::fclose(file);
-    if (got != font_image.size())
+    if (got != editor.font.size())
         return false;
-    set_font(font_image.data());
+    set_font(editor.font.data());
     return true;
 }
 
-void load_font()
+StartUpFailure load_font(Editor& editor)
 {
     const DataFileSearch font = find_data_file(FONT_FILE);
-    if (!font.found() || !load_font_file(font.path.c_str()))
-        fail_to_load(font, "Couldn't read STD.FNT!\n");
+    if (!font.found() || !load_font_file(editor, font.path.c_str()))
+        return not_loaded(font, StartUpFailure::Font);
+    return StartUpFailure::None;
 }
 
-void load_tile_sheet()
+bool load_tile_sheet_file(Editor& editor, const char* path)
+{
+    return cut_tile_sheet(editor, path) == StartUpFailure::None;
+}
+
+StartUpFailure load_tile_sheet(Editor& editor)
 {
     const DataFileSearch sheet = find_data_file(TILE_SHEET_FILE);
-    if (!sheet.found() || !load_tile_sheet_file(sheet.path.c_str()))
-        fail_to_load(sheet, "Couldn't open .PCX file!\n");
+    const StartUpFailure failure =
+        sheet.found() ? cut_tile_sheet(editor, sheet.path.c_str()) : StartUpFailure::TileSheet;
+    return failure == StartUpFailure::TileSheet ? not_loaded(sheet, failure) : failure;
 }
 
-bool load_tile_sheet_file(const char* path)
+void update_picker_cursor(const Editor& editor)
 {
-    clear_buffer(COLOUR_BACKGROUND);
-    if (load_pcx_to_screen(0, 0, path, -1) == -1)
-        return false;
-    draw_text(COLOUR_BACKGROUND, COLOUR_LETTER_TILE, "ABCDEFGHIJ", 0, 88);
-    draw_text(COLOUR_BACKGROUND, COLOUR_LETTER_TILE, "KLMNOPQRST", 0, 96);
-    draw_text(COLOUR_BACKGROUND, COLOUR_LETTER_TILE, "UVWXYZ.,?!", 0, 104);
-    for (int t = 0; t < TILE_COUNT; ++t) {
-        // Taken once per process; a restarted start-up cuts into the same blocks.
-        if (tile_sheet[t] == nullptr)
-            tile_sheet[t] = static_cast<std::uint8_t*>(far_alloc(TILE_BLOCK_BYTES));
-        if (tile_sheet[t] == nullptr)
-            fail_start_up("Not enough memory for the tile sheet\n");
-        const int x = TILE_SIZE * (t % SHEET_COLUMNS);
-        const int y = TILE_SIZE * (t / SHEET_COLUMNS);
-        grab_block(static_cast<std::int16_t>(x), static_cast<std::int16_t>(y), static_cast<std::int16_t>(x + 7),
-                   static_cast<std::int16_t>(y + 7), tile_sheet[t]);
-    }
-    clear_buffer(COLOUR_BACKGROUND);
-    for (int r = 0; r < PICKER_ROWS; ++r)
-        for (int c = 0; c < SHEET_COLUMNS; ++c)
-            draw_picker_cell(c, r);
-    return true;
+    const EditorState& s = editor.state;
+    draw_picker_cell(editor.tiles, s.previous_picker_x, s.previous_picker_y);
+    draw_cell_outline(COLOUR_PICKER_CURSOR, PICKER.x1 + TILE_SIZE * s.picker_x, PICKER.y1 + TILE_SIZE * s.picker_y);
 }
 
-void update_picker_cursor()
+void draw_screen(const Editor& editor)
 {
-    const EditorState& s = editor_state;
-    draw_picker_cell(s.previous_picker_x, s.previous_picker_y);
-    draw_rect(COLOUR_PICKER_CURSOR, static_cast<std::int16_t>(PICKER_X + TILE_SIZE * s.picker_x),
-              static_cast<std::int16_t>(TILE_SIZE * s.picker_y),
-              static_cast<std::int16_t>(PICKER_X + 7 + TILE_SIZE * s.picker_x),
-              static_cast<std::int16_t>(TILE_SIZE * s.picker_y + 7));
+    const Stage& stage = editor.level.stages[editor.state.current_stage];
+    draw_stage_view(editor);
+    // The stage ends within the view, or at its edge.
+    if (stage.width <= editor.state.scroll_column + VIEW_COLUMNS)
+        draw_line(COLOUR_END_MARKER, END_MARKER.x1, END_MARKER.y1, END_MARKER.x2, END_MARKER.y2);
+    draw_scroll_bar(stage, editor.state);
+    draw_panel(editor.level, stage, editor.state);
 }
 
-void draw_screen()
+void draw_stage_cursor(const Editor& editor)
 {
-    const Stage& stage = level.stages[editor_state.current_stage];
-    draw_stage_view();
-    if (stage.width <= editor_state.scroll_column + VIEW_COLUMNS)
-        draw_line(COLOUR_MARKER, 127, 0, 127, 63);
-    draw_scroll_bar(stage);
-    draw_panel(stage);
-}
-
-void draw_stage_cursor()
-{
-    const int x = TILE_SIZE * (editor_state.cursor_column - editor_state.scroll_column);
-    const int y = TILE_SIZE * editor_state.cursor_row;
-    draw_rect(COLOUR_STAGE_CURSOR, static_cast<std::int16_t>(x), static_cast<std::int16_t>(y),
-              static_cast<std::int16_t>(x + 7), static_cast<std::int16_t>(y + 7));
-}
-
-std::string prompt_text(std::int16_t x, std::int16_t y, std::int16_t colour, std::int16_t max_length)
-{
-    const auto fg = static_cast<std::uint8_t>(colour);
-    const auto entry_x = static_cast<std::int16_t>(x + 24);
-    std::string typed;
-    draw_text(fg, COLOUR_BACKGROUND, "NM:", x, y);
-    for (;;) {
-        draw_text(fg, COLOUR_BACKGROUND, "%s_", entry_x, y, typed.c_str());
-        flip();
-        const std::int16_t c = read_char();
-        if (c >= 32 && c <= 126) {
-            if (static_cast<int>(typed.size()) < max_length)
-                typed.push_back(static_cast<char>(c));
-        } else if (c == 8 && !typed.empty()) {
-            draw_text(fg, COLOUR_BACKGROUND, "    ", static_cast<std::int16_t>(entry_x + 8 * typed.size()), y);
-            flip();
-            typed.pop_back();
-        } else if (c == 13) {
-            break;
-        }
-    }
-    fill_rect(COLOUR_BACKGROUND, 0, 180, 319, 199);
-    flip();
-    return typed;
-}
-
-void enter_title_and_author()
-{
-    level.title.reset();
-    level.author.reset();
-    level.title = prompt_text(64, 116, COLOUR_LETTER_TILE, 25);
-    level.author = prompt_text(64, 124, COLOUR_LETTER_TILE, 30);
+    const EditorState& s = editor.state;
+    draw_cell_outline(COLOUR_STAGE_CURSOR, STAGE_VIEW.x1 + TILE_SIZE * (s.cursor_column - s.scroll_column),
+                      STAGE_VIEW.y1 + TILE_SIZE * s.cursor_row);
 }

@@ -10,14 +10,14 @@
 #include <cstdlib>
 
 #include "editor/editor.h"
-#include "editor/level.h"
 #include "fuzz/fuzz_support.h"
 #include "platform/host_headless.h"
 
 namespace {
 
-// Enough Enters behind the keys to finish the two prompts of F1 and never
-// let a prompt read past the end of the keys (which would end the program).
+// Enough Enters behind the keys to finish the two prompts of F1: a turn that
+// starts with more than these left reads a key of the input, and anything it
+// prompts for ends at the latest on them.
 constexpr std::size_t CLOSING_ENTERS = 2;
 
 void push_byte_key(std::uint8_t byte)
@@ -34,26 +34,25 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 {
     // Started once per process: each input begins with a fresh model and
     // keyboard; the picture left by the last one feeds nothing back.
-    fuzz_begin_input();
-    reset_model();
+    Editor& editor = fuzz_begin_input();
+    editor.level = Level{};
+    editor.state = EditorState{};
 
     for (std::size_t i = 0; i < size; ++i)
         push_byte_key(data[i]);
     for (std::size_t i = 0; i < CLOSING_ENTERS; ++i)
         headless_push_key('\r');
 
-    // A turn starting with more than the closing Enters left reads a key of
-    // the input; anything it prompts for ends at the latest on those Enters.
     while (headless_keys_left() > CLOSING_ENTERS) {
-        const bool going_on = editor_turn();
-        const std::string fault = fuzz_model_fault();
-        if (!fault.empty()) {
-            std::fprintf(stderr, "model out of bounds after a key: %s\n", fault.c_str());
+        const TurnResult result = editor_turn(editor);
+        fuzz_check_bounds(editor, "after a key");
+        if (result == TurnResult::Closed) {
+            std::fprintf(stderr, "a command read past the Enters behind the keys\n");
             std::abort();
         }
-        if (!going_on)
+        if (result == TurnResult::Quit)
             break;
     }
-    editor_draw_frame();
+    editor_draw_frame(editor);
     return 0;
 }

@@ -1,5 +1,5 @@
 // Fuzz target: F3 on an arbitrary project file, in a scratch folder. The load
-// either refuses with -1 and changes nothing, or gives a level within the
+// either refuses, says why and changes nothing, or gives a level within the
 // model's bounds that F2 saves back to the very bytes it read (the reserved
 // record and anything behind the last stage aside). The decoder, run on the
 // bytes directly, agrees with the load, and says where and why it refused.
@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <random>
 #include <span>
 #include <vector>
@@ -49,9 +50,11 @@ Bytes read_file(const char* path)
 
 // A model unlike the fresh one, so that a load which touches too much shows:
 // every stage and every cell holds something of its own.
-void fill_model()
+void fill_model(Editor& editor)
 {
-    reset_model();
+    Level& level = editor.level;
+    level = Level{};
+    editor.state = EditorState{};
     level.stage_count = 7;
     level.title = "OLD TITLE";
     level.author = "OLD AUTHOR";
@@ -62,36 +65,19 @@ void fill_model()
             for (int r = 0; r < GRID_ROWS; ++r)
                 level.grid[s][c][r] = static_cast<TileCode>(s * 31 + c * 7 + r);
     }
-    editor_state.current_stage = 4;
-    editor_state.cursor_column = 40;
-    editor_state.scroll_column = 30;
-    editor_state.cursor_row = 5;
-}
-
-bool same_state(const EditorState& a, const EditorState& b)
-{
-    return a.current_stage == b.current_stage && a.cursor_column == b.cursor_column &&
-           a.cursor_row == b.cursor_row && a.scroll_column == b.scroll_column && a.picker_x == b.picker_x &&
-           a.picker_y == b.picker_y && a.selected_tile == b.selected_tile;
-}
-
-bool same_stage(const Stage& a, const Stage& b)
-{
-    return a.width == b.width && a.time == b.time && a.task == b.task;
-}
-
-bool same_level(const Level& a, const Level& b)
-{
-    return a.stage_count == b.stage_count && a.title == b.title && a.author == b.author && a.grid == b.grid &&
-           std::equal(a.stages.begin(), a.stages.end(), b.stages.begin(), same_stage);
+    editor.state.current_stage = 4;
+    editor.state.cursor_column = 40;
+    editor.state.scroll_column = 30;
+    editor.state.cursor_row = 5;
 }
 
 // What a load may change: the count, the texts, and stages 0..N-1 up to their
 // new widths. The cursors stay; the current stage becomes 0.
-void check_untouched_parts(const Level& before, const EditorState& state_before)
+void check_untouched_parts(const Editor& editor, const Level& before, const EditorState& state_before)
 {
+    const Level& level = editor.level;
     for (int s = level.stage_count; s < MAX_STAGES; ++s) {
-        if (!same_stage(level.stages[s], before.stages[s]) || level.grid[s] != before.grid[s])
+        if (level.stages[s] != before.stages[s] || level.grid[s] != before.grid[s])
             fail("a stage behind the loaded ones changed");
     }
     for (int s = 0; s < level.stage_count; ++s)
@@ -103,7 +89,7 @@ void check_untouched_parts(const Level& before, const EditorState& state_before)
             fail("the spare slot changed");
     EditorState expected = state_before;
     expected.current_stage = 0;
-    if (!same_state(editor_state, expected))
+    if (editor.state != expected)
         fail("the cursors changed");
 }
 
@@ -163,13 +149,14 @@ extern "C" std::size_t LLVMFuzzerCustomMutator(std::uint8_t* data, std::size_t s
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    fuzz_begin_input();
-    fill_model();
+    Editor& editor = fuzz_begin_input();
+    const Level& level = editor.level;
+    fill_model(editor);
     write_file("IN.OBJ", data, size);
 
     static Level before;
     before = level;
-    const EditorState state_before = editor_state;
+    const EditorState state_before = editor.state;
 
     // The input lies in a buffer of exactly its size, so that a read past its
     // end shows under the address sanitizer.
@@ -187,27 +174,28 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
 
     fuzz_push_name("IN");
-    const int loaded = load_level();
+    const std::optional<FileResult> loaded = load_level(editor);
+    if (!loaded)
+        fail("the name prompt did not see its Enter");
     if (headless_keys_left() != 0)
         fail("the name prompt left keys unread");
 
-    if ((loaded == 0) != decoded.project.has_value())
+    if (loaded->ok != decoded.project.has_value())
         fail("the load and the decoder disagree");
-    if (loaded != 0) {
-        if (loaded != -1)
-            fail("load gave neither 0 nor -1");
-        if (!same_level(level, before) || !same_state(editor_state, state_before))
+    if (!loaded->ok) {
+        if (loaded->why.empty())
+            fail("a refused load does not say why");
+        if (level != before || editor.state != state_before)
             fail("a refused load changed the model");
         return 0;
     }
 
-    const std::string fault = fuzz_model_fault();
-    if (!fault.empty())
-        fail(("loaded model out of bounds: " + fault).c_str());
-    check_untouched_parts(before, state_before);
+    fuzz_check_bounds(editor, "after a load");
+    check_untouched_parts(editor, before, state_before);
 
     fuzz_push_name("OUT");
-    if (save_level() != 0)
+    const std::optional<FileResult> saved_result = save_level(editor);
+    if (!saved_result || !saved_result->ok)
         fail("saving the loaded level failed");
     const Bytes saved = read_file("OUT.OBJ");
     if (saved.size() > size)

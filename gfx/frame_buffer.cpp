@@ -3,8 +3,6 @@
 #include "gfx/frame_buffer.h"
 
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 #include <cstring>
 
 #include "platform/bios.h"
@@ -23,18 +21,18 @@ constexpr std::size_t FRAME_REQUEST = SCREEN_SIZE + PARAGRAPH;
 
 }  // namespace
 
-void init_graphics()
+GraphicsStart init_graphics()
 {
     auto* block = static_cast<std::uint8_t*>(far_alloc(FRAME_REQUEST));
-    if (block == nullptr) {
-        std::fputs("Not enough memory for doublebuffer\n", stdout);
-        std::exit(1);
-    }
+    if (block == nullptr)
+        return GraphicsStart::NoMemory;
     clip_rect = {0, 0, SCREEN_WIDTH - 1, SCREEN_HEIGHT - 1};
     const auto address = reinterpret_cast<std::uintptr_t>(block);
     frame_buffer = block + (PARAGRAPH - address % PARAGRAPH);
     std::memset(frame_buffer, 0, SCREEN_SIZE);
-    bios_video(0x0013);
+    if (bios_video(0x0013) == BIOS_MODE_NOT_SHOWN)
+        return GraphicsStart::NoDisplay;
+    return GraphicsStart::Ready;
 }
 
 void set_clip(std::int16_t x1, std::int16_t y1, std::int16_t x2, std::int16_t y2)

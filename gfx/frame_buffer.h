@@ -24,10 +24,18 @@ struct ClipRect {
 extern std::uint8_t* frame_buffer;
 extern ClipRect clip_rect;
 
+// How init_graphics() went. The library prints nothing: the program says
+// why (NO_FRAME_BUFFER_MEMORY_LINE, or the host's own line) and ends.
+enum class GraphicsStart {
+    Ready,
+    NoMemory,    // no far memory for the buffer; the display is left as it was
+    NoDisplay,   // the machine cannot show mode 0x13 (no window)
+};
+constexpr const char* NO_FRAME_BUFFER_MEMORY_LINE = "Not enough memory for doublebuffer\n";
+
 // Takes the frame buffer from far memory, resets the clip rectangle to the
-// whole screen, clears the buffer to 0 and switches to mode 0x13. Without
-// memory it prints "Not enough memory for doublebuffer" and exits with status 1.
-void init_graphics();
+// whole screen, clears the buffer to 0 and switches to mode 0x13.
+GraphicsStart init_graphics();
 
 // x1 and y1 below 0 become 0, x2 above 319 becomes 319, y2 above 199 becomes 199.
 void set_clip(std::int16_t x1, std::int16_t y1, std::int16_t x2, std::int16_t y2);

@@ -7,8 +7,7 @@
 
 #include "editor/files/level_format.h"
 
-// A stage's time counts in steps of this many seconds, as the panel shows it.
-inline constexpr int TIME_STEP_SECONDS = 4;
+// A stage's time counts in steps of TIME_STEP_SECONDS (level.h), as the panel shows it.
 // The empty cell: open sky.
 inline constexpr TileCode SKY = 0;
 

@@ -28,16 +28,18 @@ LoadedTileArt load_tile_art(const std::optional<std::string>& sheet_path) {
 
     headless_reset();
     if (frame_buffer == nullptr) init_graphics();
+    // The editor's start-up state, kept for the process: the current font is its font.
+    static Editor editor;
     // What went wrong is asked of the file only when the editor's loader
     // refused it.
-    if (!load_font_file(font.path.c_str())) {
+    if (!load_font_file(editor, font.path.c_str())) {
         std::vector<std::uint8_t> bytes;
         const FileResult read = read_whole_file(font.path.string(), bytes);
         if (!read.ok) return {false, {}, "cannot read the font " + in_quotes(font.path.string()) + ": " + read.why};
         return {false, {}, "the font " + in_quotes(font.path.string()) + " has " + std::to_string(bytes.size()) +
                                " bytes, a font " + std::to_string(FONT_SIZE)};
     }
-    if (!load_tile_sheet_file(sheet.c_str())) {
+    if (!load_tile_sheet_file(editor, sheet.c_str())) {
         std::vector<std::uint8_t> bytes;
         const FileResult read = read_whole_file(sheet, bytes);
         if (!read.ok) return {false, {}, "cannot read the tile sheet " + in_quotes(sheet) + ": " + read.why};
@@ -50,7 +52,7 @@ LoadedTileArt load_tile_art(const std::optional<std::string>& sheet_path) {
     get_palette_range(dac.data(), 0, 255);
     art.palette = widen_dac_palette(dac.data());
     for (int code = 0; code < CELL_CODES; ++code) {
-        draw_tile(code, 0, 0);
+        draw_tile(editor.tiles, code, 0, 0);
         for (int y = 0; y < TILE_PIXELS; ++y)
             for (int x = 0; x < TILE_PIXELS; ++x)
                 art.cells[code][y * TILE_PIXELS + x] = frame_buffer[y * SCREEN_WIDTH + x];

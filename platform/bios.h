@@ -7,6 +7,10 @@
 // Takes AX as the interrupt would and returns AX as it comes back:
 //   0x0013  320 x 200 x 256 graphics mode (display memory cleared, default DAC)
 //   0x0003  80 x 25 text mode
+//           Both come back unchanged, or BIOS_MODE_NOT_SHOWN when the host
+//           cannot show the mode (host_video_failure() says why).
 //   0x1A00  read display combination: AL comes back 0x1A (a VGA is present)
 // Any other function leaves AX unchanged.
 std::uint16_t bios_video(std::uint16_t ax);
+
+constexpr std::uint16_t BIOS_MODE_NOT_SHOWN = 0xFFFF;

@@ -16,4 +16,6 @@ void* far_alloc(std::size_t bytes)
     return std::malloc(bytes);
 }
 
+void far_free(void* block) { std::free(block); }
+
 void far_memory_fail_next(int count) { failures_left = count; }

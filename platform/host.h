@@ -4,12 +4,16 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "platform/pc_keys.h"
 
 // bios_video() calls this after every mode switch: 0x13 shows the picture
 // (the SDL host opens its window), 0x03 is text mode (the window goes away).
-void host_video_mode(int mode);
+// False when the host cannot show the mode (no desktop for a window);
+// host_video_failure() then holds the line that says why.
+bool host_video_mode(int mode);
+std::string host_video_failure();
 
 // vga_display_changed() calls this: display memory or the DAC is worth showing.
 void host_present();

@@ -27,7 +27,13 @@ HeadlessHost host;
 
 }  // namespace
 
-void host_video_mode(int mode) { host.mode = mode; }
+bool host_video_mode(int mode)
+{
+    host.mode = mode;
+    return true;
+}
+
+std::string host_video_failure() { return ""; }
 
 void host_present()
 {

@@ -18,7 +18,8 @@ bool sdl_window_shown();
 void sdl_paint();
 
 // The window's textures are gone with the render device: make them again.
-void sdl_renew_textures();
+// False when they cannot be made.
+bool sdl_renew_textures();
 
 void sdl_toggle_full_screen();
 

@@ -165,7 +165,11 @@ void take_event(const SDL_Event& event)
         sdl_paint();
         return;
     case SDL_RENDER_DEVICE_RESET:
-        sdl_renew_textures();
+        if (!sdl_renew_textures()) {
+            // Nothing left to paint with: the window goes as if closed.
+            input.closed = true;
+            return;
+        }
         sdl_paint();
         return;
     case SDL_KEYDOWN:

@@ -5,7 +5,6 @@
 
 #include <array>
 #include <cstdio>
-#include <cstdlib>
 #include <string>
 #include <string_view>
 
@@ -29,24 +28,29 @@ struct SdlWindow {
     bool shown = false;            // mode 0x13: the window is on the desktop
     bool clock_started = false;
     Uint64 clock_start = 0;
+    std::string failure;           // why the window could not be shown
 };
 
 SdlWindow host;
 
-[[noreturn]] void no_window(const char* what)
+// Keeps the line that says why the window cannot be shown; always false.
+bool no_window(const char* what)
 {
-    std::printf("Cannot open the Skyvane level editor's window: %s (%s).\n", what, SDL_GetError());
-    std::fflush(stdout);
-    std::exit(1);
+    char line[512];
+    std::snprintf(line, sizeof line, "Cannot open the Skyvane level editor's window: %s (%s).\n", what,
+                  SDL_GetError());
+    host.failure = line;
+    return false;
 }
 
-void make_texture()
+bool make_texture()
 {
     host.texture = SDL_CreateTexture(host.renderer, SDL_PIXELFORMAT_ARGB8888,
                                      SDL_TEXTUREACCESS_STREAMING, VGA_WIDTH, VGA_HEIGHT);
     if (host.texture == nullptr)
-        no_window("no texture for the picture");
+        return no_window("no texture for the picture");
     SDL_SetTextureScaleMode(host.texture, SDL_ScaleModeNearest);
+    return true;
 }
 
 // The largest whole multiple of 320 x 240 that fits the desktop, at most three.
@@ -88,13 +92,13 @@ std::string usable_video_drivers()
     return list;
 }
 
-void open_window()
+bool open_window()
 {
     sdl_input_start();
     if (host.window != nullptr) {
         SDL_ShowWindow(host.window);
         host.shown = true;
-        return;
+        return true;
     }
     // Leave the desktop's compositor alone: this is an editor, not a game.
     SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
@@ -102,29 +106,31 @@ void open_window()
     const std::string drivers = usable_video_drivers();
     if (drivers.empty() && SDL_getenv("SDL_VIDEODRIVER") == nullptr) {
         SDL_SetError("no DISPLAY or WAYLAND_DISPLAY");
-        no_window(NO_DISPLAY);
+        return no_window(NO_DISPLAY);
     }
     SDL_SetHint(SDL_HINT_VIDEODRIVER, drivers.c_str());
     if (SDL_Init(SDL_INIT_VIDEO) != 0)
-        no_window(NO_DISPLAY);
+        return no_window(NO_DISPLAY);
     if (is_invisible_driver(SDL_GetCurrentVideoDriver())) {
         SDL_SetError("video driver %s shows nothing", SDL_GetCurrentVideoDriver());
-        no_window(NO_DISPLAY);
+        return no_window(NO_DISPLAY);
     }
     const int scale = default_scale();
     host.window = SDL_CreateWindow(host.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                    SHOWN_W * scale, SHOWN_H * scale,
                                    SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (host.window == nullptr)
-        no_window("no window");
+        return no_window("no window");
     SDL_SetWindowMinimumSize(host.window, SHOWN_W, SHOWN_H);
     host.renderer = SDL_CreateRenderer(host.window, -1, 0);
     if (host.renderer == nullptr)
-        no_window("no renderer");
-    make_texture();
+        return no_window("no renderer");
+    if (!make_texture())
+        return false;
     SDL_StartTextInput();
     SDL_ShowCursor(SDL_ENABLE);   // the desktop's own pointer, over the picture too
     host.shown = true;
+    return true;
 }
 
 // The window is only hidden, and goes with the process: SDL wakes its own
@@ -162,10 +168,10 @@ void sdl_paint()
     SDL_RenderPresent(host.renderer);
 }
 
-void sdl_renew_textures()
+bool sdl_renew_textures()
 {
     SDL_DestroyTexture(host.texture);
-    make_texture();
+    return make_texture();
 }
 
 void sdl_toggle_full_screen()
@@ -186,15 +192,19 @@ PicturePoint sdl_picture_point(int x, int y)
     return window_point(x, y, window_w, window_h, output_w, output_h);
 }
 
-void host_video_mode(int mode)
+bool host_video_mode(int mode)
 {
     if (mode == 0x13) {
-        open_window();
+        if (!open_window())
+            return false;
         sdl_paint();
     } else {
         close_window();
     }
+    return true;
 }
+
+std::string host_video_failure() { return host.failure; }
 
 void host_present() { sdl_paint(); }
 

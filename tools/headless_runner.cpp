@@ -9,6 +9,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -47,11 +49,6 @@ void print_usage(std::FILE* out)
         std::fprintf(out, "       %s --help | --version\n", name);
 }
 
-void usage()
-{
-    print_usage(stderr);
-    std::exit(2);
-}
 
 void print_help()
 {
@@ -115,8 +112,7 @@ void write_frame(const HeadlessFrame& frame, const std::string& png_path, const 
         std::fprintf(stderr, "editor_headless: cannot write %s\n", raw_path.c_str());
 }
 
-// Runs at every exit: Escape, the script running out (even inside a prompt)
-// and a failed start-up, which has no frame to write.
+// After the editor's farewell: Escape, or the script running out (even inside a prompt).
 void write_frames()
 {
     const std::vector<HeadlessFrame>& frames = headless_frames();
@@ -131,35 +127,39 @@ void write_frames()
                     options.raw_path.empty() ? "" : numbered(options.raw_path, i + 1));
 }
 
-std::string read_file(const std::string& path)
+// The whole file, or nothing when it cannot be read.
+std::optional<std::string> read_file(const std::string& path)
 {
     std::ifstream file(path, std::ios::binary);
-    if (!file) {
-        std::fprintf(stderr, "editor_headless: cannot read %s\n", path.c_str());
-        std::exit(2);
-    }
+    if (!file)
+        return std::nullopt;
     std::ostringstream text;
     text << file.rdbuf();
     return text.str();
 }
 
-}  // namespace
+// What the command line asks for.
+enum class Request {
+    run,         // run the editor on the script
+    answered,    // --help or --version said it all
+    refused,     // something wrong, already said on the error output
+};
 
-int main(int argc, char** argv)
+// Options and the key script from the command line.
+Request read_command_line(int argc, char** argv, std::string& script)
 {
     if (argc > 0)
         program_name = std::filesystem::path(argv[0]).filename().string();
-    std::string script;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         const bool has_value = i + 1 < argc;
         if (arg == "--help") {
             print_help();
-            return 0;
+            return Request::answered;
         }
         if (arg == "--version") {
             std::printf("%s %s\n", INSTALLED_NAME, KIT_VERSION);
-            return 0;
+            return Request::answered;
         }
         if (arg == "--keys" && has_value) {
             script += '\n';
@@ -170,18 +170,38 @@ int main(int argc, char** argv)
             options.raw_path = argv[++i];
         } else if (arg == "--scale" && has_value) {
             options.scale = std::atoi(argv[++i]);
-            if (options.scale < 1 || options.scale > 8)
-                usage();
+            if (options.scale < 1 || options.scale > 8) {
+                print_usage(stderr);
+                return Request::refused;
+            }
         } else if (arg == "--every-frame") {
             options.every_frame = true;
         } else if (!arg.empty() && arg[0] != '-') {
+            const std::optional<std::string> text = read_file(arg);
+            if (!text) {
+                std::fprintf(stderr, "editor_headless: cannot read %s\n", arg.c_str());
+                return Request::refused;
+            }
             script += '\n';
-            script += read_file(arg);
+            script += *text;
         } else {
-            usage();
+            print_usage(stderr);
+            return Request::refused;
         }
     }
+    return Request::run;
+}
 
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    std::string script;
+    switch (read_command_line(argc, argv, script)) {
+    case Request::answered: return 0;
+    case Request::refused: return 2;
+    case Request::run: break;
+    }
     std::vector<HostEvent> keys;
     std::string error;
     if (!parse_key_script(script, keys, error)) {
@@ -191,7 +211,10 @@ int main(int argc, char** argv)
     headless_reset();
     headless_keep_all_frames(options.every_frame);
     push_script_keys(keys);
-    std::atexit(write_frames);
     // When the script runs out the editor ends as when its window is closed.
-    return editor_main();
+    const auto editor = std::make_unique<Editor>();
+    if (!run_editor(*editor))
+        return 1;
+    write_frames();
+    return 0;
 }

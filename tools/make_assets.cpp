@@ -27,18 +27,20 @@
 #include <string_view>
 #include <vector>
 
+#include "editor/tile_codes.h"
+
 namespace {
 
 constexpr int GLYPHS = 256;
 constexpr int GLYPH_BYTES = 16;
 constexpr int CELL = 8;
-constexpr int SHEET_COLUMNS = 10;
 constexpr int SHEET_ROWS = 15;
-constexpr int TILE_COUNT = SHEET_COLUMNS * SHEET_ROWS;
+static_assert(TILE_COUNT == SHEET_COLUMNS * SHEET_ROWS);
 constexpr int SHEET_WIDTH = SHEET_COLUMNS * CELL;  // even: PCX lines need no pad byte
 constexpr int SHEET_HEIGHT = SHEET_ROWS * CELL;
-constexpr int FIRST_LETTER_TILE = 110;
-constexpr std::string_view LETTER_TILES = "ABCDEFGHIJKLMNOPQRSTUVWXYZ.,?!0123456789";
+// The editor's letter tiles, then digits on the ten tiles behind them.
+constexpr std::string_view SHEET_DIGITS = "0123456789";
+static_assert(FIRST_LETTER_TILE + LETTER_TILE_COUNT + SHEET_DIGITS.size() == TILE_COUNT);
 constexpr std::uint8_t LETTER_INK = 0;
 constexpr std::uint8_t LETTER_PAPER = 15;
 
@@ -305,9 +307,10 @@ int main(int argc, char** argv) {
     const Glyphs glyphs = read_font(argv[1]);
     Sheet sheet = read_tiles(argv[2]);
 
-    for (std::size_t i = 0; i < LETTER_TILES.size(); ++i) {
+    const std::string letters = std::string(LETTER_TILE_CHARACTERS) + std::string(SHEET_DIGITS);
+    for (std::size_t i = 0; i < letters.size(); ++i) {
         auto& tile = sheet.tiles[FIRST_LETTER_TILE + i];
-        if (!tile) tile = letter_tile(glyphs, LETTER_TILES[i]);
+        if (!tile) tile = letter_tile(glyphs, letters[i]);
     }
     std::vector<std::uint8_t> pixels(SHEET_WIDTH * SHEET_HEIGHT);
     for (int t = 0; t < TILE_COUNT; ++t) {

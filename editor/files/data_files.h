@@ -11,6 +11,10 @@
 #include <string>
 #include <vector>
 
+// The editor's data files.
+constexpr const char* FONT_FILE = "STD.FNT";
+constexpr const char* TILE_SHEET_FILE = "TILS.PCX";
+
 struct DataFileSearch {
     std::string name;                                // as asked for: "TILS.PCX"
     std::vector<std::filesystem::path> looked_in;    // the folders, in order; "" is the working folder

@@ -10,9 +10,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "editor/editor.h"
-#include "editor/level.h"
-#include "editor/screen.h"
+#include "gfx/frame_buffer.h"
+#include "platform/bios.h"
 #include "tools/key_script.h"
 
 TempFolder::TempFolder()
@@ -85,21 +84,39 @@ void EditorTest::SetUp()
 void EditorTest::restart()
 {
     headless_reset();
+    static const GraphicsStart graphics = init_graphics();
+    ASSERT_EQ(graphics, GraphicsStart::Ready);
+    set_clip(0, 0, SCREEN_WIDTH - 1, SCREEN_HEIGHT - 1);
+    clear_buffer(0);
+    bios_video(0x0013);
     reset_model();
-    editor_start_up();
+    ASSERT_EQ(start_session(editor), StartUpFailure::None);
+}
+
+void EditorTest::reset_model()
+{
+    level = Level{};
+    editor_state = EditorState{};
 }
 
 void EditorTest::TearDown() { std::filesystem::current_path(home); }
 
-void EditorTest::run_keys(std::string_view script)
+TurnResult EditorTest::run_keys(std::string_view script)
 {
     std::vector<HostEvent> keys;
     std::string error;
-    ASSERT_TRUE(parse_key_script(script, keys, error)) << error;
+    EXPECT_TRUE(parse_key_script(script, keys, error)) << error;
     push_script_keys(keys);
-    while (headless_keys_left() > 0)
-        editor_turn();
-    editor_draw_frame();
+    TurnResult result = TurnResult::Continue;
+    while (headless_keys_left() > 0) {
+        result = editor_turn(editor);
+        if (result == TurnResult::Closed) {
+            ADD_FAILURE() << "the keys of \"" << script << "\" ran out inside a prompt";
+            break;
+        }
+    }
+    editor_draw_frame(editor);
+    return result;
 }
 
 const HeadlessFrame& EditorTest::frame() const { return headless_frames().back(); }

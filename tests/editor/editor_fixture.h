@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "editor/editor.h"
 #include "platform/host_headless.h"
 
 // A unique empty folder under the system's temporary folder, removed at the end.
@@ -26,19 +27,25 @@ void copy_assets(const std::filesystem::path& dir);
 std::vector<std::uint8_t> read_bytes(const std::filesystem::path& file);
 
 // Each test starts the editor afresh in its own folder (the current folder
-// while the test runs).
+// while the test runs). The frame buffer is taken once per process, as the
+// program takes it; each start after that is a fresh machine in mode 0x13.
 class EditorTest : public ::testing::Test {
 protected:
     void SetUp() override;
     void TearDown() override;
 
 public:
-    // A fresh machine and model, started up again (cases of one table).
+    // A fresh machine and session, started up again (cases of one table).
     void restart();
 
+    // The level and the cursors back to the start, without a new start-up.
+    void reset_model();
+
     // Queues the keys of a key script, runs turns until they are used up and
-    // then draws and flips the frame that shows the result.
-    void run_keys(std::string_view script);
+    // then draws and flips the frame that shows the result. The result of
+    // the last turn. Keys that run out inside a prompt fail the test: the
+    // script did not finish what it started.
+    TurnResult run_keys(std::string_view script);
 
     // The last presented frame and one of its pixels.
     const HeadlessFrame& frame() const;
@@ -57,6 +64,11 @@ public:
     std::vector<std::uint8_t> font;
     std::filesystem::path home;
     TempFolder folder;
+
+    Editor editor;
+    Level& level = editor.level;
+    EditorState& editor_state = editor.state;
+    const TileSheet& tile_sheet = editor.tiles;
 };
 
 // Path of the headless runner, for tests that run it as a process.

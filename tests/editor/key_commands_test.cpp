@@ -1,13 +1,23 @@
 // Key commands through the editor's real loop, as tables of key scripts.
+#include <gtest/gtest-spi.h>
+
 #include <filesystem>
+#include <iterator>
 
 #include "editor/editor.h"
 #include "editor/level.h"
 #include "tests/editor/editor_fixture.h"
+#include "tests/editor/model_print.h"
 
 namespace {
 
 using EditorKeys = EditorTest;
+
+std::size_t folder_entries()
+{
+    const std::filesystem::directory_iterator entries(std::filesystem::current_path());
+    return static_cast<std::size_t>(std::distance(begin(entries), end(entries)));
+}
 
 // The state after a script; anything not named has its fresh-start value.
 struct StateCase {
@@ -77,18 +87,22 @@ TEST_F(EditorKeys, ScriptsLeaveTheExpectedState)
         SCOPED_TRACE(c.script);
         restart();
         run_keys(c.script);
-        const Stage& stage = level.stages[editor_state.current_stage];
-        EXPECT_EQ(editor_state.cursor_column, c.column);
-        EXPECT_EQ(editor_state.scroll_column, c.scroll);
-        EXPECT_EQ(stage.width, c.width);
-        EXPECT_EQ(editor_state.cursor_row, c.row);
-        EXPECT_EQ(editor_state.current_stage, c.stage);
+        EditorState expected;
+        expected.cursor_column = static_cast<std::int16_t>(c.column);
+        expected.scroll_column = static_cast<std::int16_t>(c.scroll);
+        expected.cursor_row = static_cast<std::int16_t>(c.row);
+        expected.current_stage = static_cast<std::int16_t>(c.stage);
+        expected.picker_x = static_cast<std::int16_t>(c.picker_x);
+        expected.picker_y = static_cast<std::int16_t>(c.picker_y);
+        // The frame after the last key has drawn the picker where it stands.
+        expected.previous_picker_x = expected.picker_x;
+        expected.previous_picker_y = expected.picker_y;
+        expected.selected_tile = static_cast<std::int16_t>(c.picker_y * 10 + c.picker_x);
+        EXPECT_EQ(editor_state, expected);
+        EXPECT_EQ(level.stages[editor_state.current_stage],
+                  (Stage{static_cast<std::uint8_t>(c.width), static_cast<std::int16_t>(c.time),
+                         static_cast<std::int16_t>(c.task)}));
         EXPECT_EQ(level.stage_count, c.count);
-        EXPECT_EQ(stage.time, c.time);
-        EXPECT_EQ(stage.task, c.task);
-        EXPECT_EQ(editor_state.picker_x, c.picker_x);
-        EXPECT_EQ(editor_state.picker_y, c.picker_y);
-        EXPECT_EQ(editor_state.selected_tile, c.picker_y * 10 + c.picker_x);
     }
 }
 
@@ -142,6 +156,8 @@ TEST_F(EditorKeys, ScriptsWriteExactlyTheExpectedCells)
         for (const CellRun& run : c.runs)
             for (int column = run.first; column <= run.last; ++column)
                 expected[run.slot][column][run.row] = static_cast<TileCode>(run.code);
+        if (level.grid == expected)
+            continue;
         for (int slot = 0; slot < STAGE_SLOTS; ++slot)
             for (int column = 0; column < GRID_COLUMNS; ++column)
                 for (int row = 0; row < GRID_ROWS; ++row)
@@ -158,10 +174,28 @@ TEST_F(EditorKeys, EscapeAndScanCode27EndTheLoop)
     headless_push_key(27);
     headless_push_extended(27);
     headless_push_extended(0x01);   // Escape's own scan code is just an unlisted code
-    EXPECT_TRUE(editor_turn());
-    EXPECT_FALSE(editor_turn());
-    EXPECT_FALSE(editor_turn());
-    EXPECT_TRUE(editor_turn());
+    EXPECT_EQ(editor_turn(editor), TurnResult::Continue);
+    EXPECT_EQ(editor_turn(editor), TurnResult::Quit);
+    EXPECT_EQ(editor_turn(editor), TurnResult::Quit);
+    EXPECT_EQ(editor_turn(editor), TurnResult::Continue);
+    EXPECT_EQ(editor_turn(editor), TurnResult::Closed);   // no keys left
+}
+
+// A script that ends inside a prompt has not done what its test expects:
+// the turn says the keyboard closed, and the fixture fails the test instead
+// of letting it pass on what ran so far.
+TEST_F(EditorKeys, KeysRunningOutInsideAPromptFailTheTest)
+{
+    for (const char* script : {"F1 \"half a tit\"", "d F1 \"T\" Enter", "F2 \"NA\"", "Right = \"X\""}) {
+        SCOPED_TRACE(script);
+        restart();
+        TurnResult result = TurnResult::Continue;
+        EXPECT_NONFATAL_FAILURE(result = run_keys(script), "ran out inside a prompt");
+        EXPECT_EQ(result, TurnResult::Closed);
+        // The command asked, and gave up without changing the level.
+        EXPECT_EQ(level, Level{});
+    }
+    EXPECT_EQ(folder_entries(), 2u);   // nothing saved beside STD.FNT and TILS.PCX
 }
 
 TEST_F(EditorKeys, SelectedTileIsRecomputedAfterEveryKey)

@@ -2,31 +2,40 @@
 #include <gtest/gtest.h>
 
 #include "editor/level.h"
+#include "tests/editor/model_print.h"
 
 namespace {
 
 class EditorModel : public ::testing::Test {
 protected:
-    void SetUp() override { reset_model(); }
+    // The model as the editor starts.
+    void reset_model()
+    {
+        level = Level{};
+        editor_state = EditorState{};
+    }
 
-    static void at(int column, int row)
+    void at(int column, int row)
     {
         editor_state.cursor_column = static_cast<std::int16_t>(column);
         editor_state.cursor_row = static_cast<std::int16_t>(row);
     }
     // Every cell of a slot holds code, so copies and holes show.
-    static void paint_slot(int slot, TileCode code)
+    void paint_slot(int slot, TileCode code)
     {
         for (auto& column : level.grid[slot])
             column.fill(code);
     }
-    static int cells_holding(int slot, TileCode code)
+    int cells_holding(int slot, TileCode code)
     {
         int count = 0;
         for (const auto& column : level.grid[slot])
             count += static_cast<int>(std::count(column.begin(), column.end(), code));
         return count;
     }
+
+    Level level;
+    EditorState editor_state;
 };
 
 TEST_F(EditorModel, StartsAsOneEmptyDefaultStage)
@@ -67,7 +76,7 @@ TEST_F(EditorModel, PlacingTheSelectedTileFollowsThePairingRules)
         reset_model();
         at(5, 3);
         editor_state.selected_tile = static_cast<std::int16_t>(c.tile);
-        place_selected_tile();
+        place_selected_tile(level, editor_state);
         EXPECT_EQ(level.grid[0][5][3], c.stored);
         EXPECT_EQ(level.grid[0][6][3], c.right);
         EXPECT_EQ(cells_holding(0, 0), GRID_COLUMNS * GRID_ROWS - (c.stored != 0) - (c.right != 0));
@@ -81,7 +90,7 @@ TEST_F(EditorModel, PartnerTilesBeyondTheLastColumnAreDropped)
         level.grid[1][0][2] = 7;   // the next slot's first column must not receive it
         at(127, 2);
         editor_state.selected_tile = static_cast<std::int16_t>(tile);
-        place_selected_tile();
+        place_selected_tile(level, editor_state);
         EXPECT_EQ(level.grid[0][127][2], tile);
         EXPECT_EQ(level.grid[1][0][2], 7);
         EXPECT_EQ(cells_holding(0, 0), GRID_COLUMNS * GRID_ROWS - 1);
@@ -91,11 +100,11 @@ TEST_F(EditorModel, PartnerTilesBeyondTheLastColumnAreDropped)
 TEST_F(EditorModel, PlaceCodeAndClearCellIgnorePairing)
 {
     at(4, 4);
-    place_code(69);
+    place_code(level, editor_state, 69);
     EXPECT_EQ(level.grid[0][4][4], 69);
-    place_code(76);
+    place_code(level, editor_state, 76);
     EXPECT_EQ(level.grid[0][5][4], 0);
-    clear_cell();
+    clear_cell(level, editor_state);
     EXPECT_EQ(cells_holding(0, 0), GRID_COLUMNS * GRID_ROWS);
 }
 
@@ -105,7 +114,7 @@ TEST_F(EditorModel, FillRowCoversTheStageWidthOnly)
     level.stages[0].width = 20;
     at(9, 6);
     editor_state.selected_tile = 69;
-    fill_row();
+    fill_row(level, editor_state);
     for (int column = 0; column < GRID_COLUMNS; ++column)
         EXPECT_EQ(level.grid[0][column][6], column < 20 ? 69 : 5) << column;
     EXPECT_EQ(cells_holding(0, 69), 20);
@@ -115,7 +124,7 @@ TEST_F(EditorModel, BrushesLandBottomLeftOnTheCursorAndKeepHoles)
 {
     paint_slot(0, 99);
     at(10, 7);
-    stamp_brush(7);
+    stamp_brush(level, editor_state, 7);
     for (int column = 10; column <= 13; ++column) {
         EXPECT_EQ(level.grid[0][column][6], column % 2 == 0 ? 16 : 17);
         EXPECT_EQ(level.grid[0][column][7], 47);
@@ -125,7 +134,7 @@ TEST_F(EditorModel, BrushesLandBottomLeftOnTheCursorAndKeepHoles)
     reset_model();
     paint_slot(0, 99);
     at(2, 5);
-    stamp_brush(1);
+    stamp_brush(level, editor_state, 1);
     EXPECT_EQ(level.grid[0][2][4], 18);
     EXPECT_EQ(level.grid[0][2][5], 19);
     EXPECT_EQ(cells_holding(0, 99), GRID_COLUMNS * GRID_ROWS - 2);
@@ -138,7 +147,7 @@ TEST_F(EditorModel, BrushCellsOutsideTheGridAreDropped)
     // Brush 0 fills all four rows; at row 1, column 126 only a 2 x 2 corner fits.
     level.grid[1][0][0] = 7;
     at(126, 1);
-    stamp_brush(0);
+    stamp_brush(level, editor_state, 0);
     EXPECT_EQ(level.grid[0][126][0], 4);
     EXPECT_EQ(level.grid[0][127][0], 5);
     EXPECT_EQ(level.grid[0][126][1], 0);   // a hole of the brush
@@ -160,7 +169,7 @@ TEST_F(EditorModel, DeleteCopiesOnlyColumnsWithinTheSourceWidth)
     editor_state.current_stage = 1;
     at(20, 5);
     editor_state.scroll_column = 8;
-    delete_stage();
+    delete_stage(level, editor_state);
 
     EXPECT_EQ(level.stage_count, 2);
     EXPECT_EQ(editor_state.current_stage, 1);
@@ -183,7 +192,7 @@ TEST_F(EditorModel, DeletingTheCurrentLastStageSelectsTheNewLast)
 {
     level.stage_count = 3;
     editor_state.current_stage = 2;
-    delete_stage();
+    delete_stage(level, editor_state);
     EXPECT_EQ(level.stage_count, 2);
     EXPECT_EQ(editor_state.current_stage, 1);
 }
@@ -196,7 +205,7 @@ TEST_F(EditorModel, DeletingFromAFullLevelLeavesAPlainEmptyLastSlot)
         level.stages[s] = Stage{40, 5, 1};
     }
     editor_state.current_stage = 0;
-    delete_stage();
+    delete_stage(level, editor_state);
     EXPECT_EQ(level.stage_count, MAX_STAGES - 1);
     EXPECT_EQ(level.grid[18][39][7], 20);
     EXPECT_EQ(level.stages[18].width, 40);
@@ -220,7 +229,7 @@ TEST_F(EditorModel, InsertShiftsStagesUpAndClearsTheNewOne)
     level.stages[1] = Stage{16, 4, 2};
     at(30, 6);
     editor_state.scroll_column = 15;
-    insert_stage();
+    insert_stage(level, editor_state);
 
     EXPECT_EQ(level.stage_count, 3);
     EXPECT_EQ(editor_state.current_stage, 0);
@@ -250,9 +259,9 @@ TEST_F(EditorModel, InsertAtTwentyAndDeleteAtOneChangeNothing)
         at(5, 5);
         editor_state.scroll_column = 2;
         if (inserting)
-            insert_stage();
+            insert_stage(level, editor_state);
         else
-            delete_stage();
+            delete_stage(level, editor_state);
         EXPECT_EQ(level.stage_count, count);
         EXPECT_EQ(cells_holding(0, 3), GRID_COLUMNS * GRID_ROWS);
         EXPECT_EQ(level.stages[0].width, 16);
@@ -270,18 +279,88 @@ TEST_F(EditorModel, OutOfRangeValuesFromAFileStayInsideTheGrid)
     level.stages[1].width = 255;
     level.stage_count = 2;
     editor_state.selected_tile = 7;
-    fill_row();
+    fill_row(level, editor_state);
     EXPECT_EQ(cells_holding(0, 7), GRID_COLUMNS);
-    insert_stage();
+    insert_stage(level, editor_state);
     EXPECT_EQ(level.grid[1][127][0], 7);
-    delete_stage();
+    delete_stage(level, editor_state);
     EXPECT_EQ(level.stages[0].width, 200);
     at(300, 2);
-    place_code(5);
-    stamp_brush(0);
+    place_code(level, editor_state, 5);
+    stamp_brush(level, editor_state, 0);
     at(-4, 2);
-    clear_cell();
+    clear_cell(level, editor_state);
     EXPECT_EQ(cells_holding(0, 5), 0);
+}
+
+TEST_F(EditorModel, ModelsAreValuesThatCompareEveryField)
+{
+    fill_row(level, editor_state);
+    const Level copy = level;
+    EXPECT_EQ(copy, level);
+    const auto differs = [this](void (*change)(Level&)) {
+        Level other = level;
+        change(other);
+        return other != level;
+    };
+    EXPECT_TRUE(differs([](Level& l) { l.grid[STAGE_SLOTS - 1][GRID_COLUMNS - 1][GRID_ROWS - 1] = 1; }));
+    EXPECT_TRUE(differs([](Level& l) { l.stages[MAX_STAGES - 1].task = 1; }));
+    EXPECT_TRUE(differs([](Level& l) { l.title = ""; }));   // an empty title is not an unset one
+    EXPECT_TRUE(differs([](Level& l) { l.author = "A"; }));
+    EXPECT_TRUE(differs([](Level& l) { l.stage_count = 2; }));
+    EditorState state = editor_state;
+    EXPECT_EQ(state, editor_state);
+    state.previous_picker_y = 3;
+    EXPECT_NE(state, editor_state);
+}
+
+TEST_F(EditorModel, BoundsCheckNamesWhatIsOutOfBounds)
+{
+    struct Case {
+        const char* why;   // "" when the model is within its bounds
+        void (*change)(Level&, EditorState&);
+    };
+    const Case cases[] = {
+        {"", [](Level&, EditorState&) {}},
+        {"", [](Level& l, EditorState& s) {   // every field at its far edge
+             l.stage_count = MAX_STAGES;
+             s.current_stage = MAX_STAGES - 1;
+             s.cursor_column = GRID_COLUMNS - 1;
+             s.scroll_column = MAX_SCROLL_COLUMN;
+             s.cursor_row = GRID_ROWS - 1;
+             l.stages[0] = Stage{MAX_STAGE_WIDTH, MAX_TIME, MAX_LOADED_TASK};
+             s.picker_x = PICKER_COLUMNS - 1;
+             s.picker_y = PICKER_ROWS - 1;
+         }},
+        {"", [](Level&, EditorState& s) { s.current_stage = 5; }},   // F9 may leave it past the count
+        {"stage_count is 0", [](Level& l, EditorState&) { l.stage_count = 0; }},
+        {"stage_count is 21", [](Level& l, EditorState&) { l.stage_count = 21; }},
+        {"current_stage is -1", [](Level&, EditorState& s) { s.current_stage = -1; }},
+        {"current_stage is 20", [](Level&, EditorState& s) { s.current_stage = 20; }},
+        {"cursor_column is 128", [](Level&, EditorState& s) { s.cursor_column = 128; }},
+        {"cursor_row is 8", [](Level&, EditorState& s) { s.cursor_row = 8; }},
+        {"scroll_column is 113", [](Level&, EditorState& s) {
+             s.cursor_column = 120;
+             s.scroll_column = 113;
+         }},
+        {"cursor_column - scroll_column is 16", [](Level&, EditorState& s) { s.cursor_column = 16; }},
+        {"cursor_column - scroll_column is -1", [](Level&, EditorState& s) { s.scroll_column = 1; }},
+        {"stage 19 width is 15", [](Level& l, EditorState&) { l.stages[19].width = 15; }},
+        {"stage 0 width is 129", [](Level& l, EditorState&) { l.stages[0].width = 129; }},
+        {"stage 4 time is 64", [](Level& l, EditorState&) { l.stages[4].time = 64; }},
+        {"stage 4 time is -1", [](Level& l, EditorState&) { l.stages[4].time = -1; }},
+        {"stage 2 task is 4", [](Level& l, EditorState&) { l.stages[2].task = 4; }},
+        {"picker_x is 10", [](Level&, EditorState& s) { s.picker_x = 10; }},
+        {"picker_y is 11", [](Level&, EditorState& s) { s.picker_y = 11; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        reset_model();
+        c.change(level, editor_state);
+        const ModelCheck check = within_model_bounds(level, editor_state);
+        EXPECT_EQ(check.ok, std::string(c.why).empty());
+        EXPECT_EQ(check.why, c.why);
+    }
 }
 
 TEST_F(EditorModel, TaskNames)

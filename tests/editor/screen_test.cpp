@@ -6,8 +6,11 @@
 #include "editor/editor.h"
 #include "editor/level.h"
 #include "editor/screen.h"
+#include "editor/screen_layout.h"
+#include "editor/prompt.h"
 #include "gfx/frame_buffer.h"
 #include "gfx/shapes.h"
+#include "platform/bios.h"
 #include "platform/far_memory.h"
 #include "tests/editor/editor_fixture.h"
 #include "tools/key_script.h"
@@ -16,7 +19,6 @@ namespace {
 
 using EditorScreen = EditorTest;
 
-constexpr std::uint8_t PANEL = 16;
 
 struct PanelLine {
     int y;
@@ -28,7 +30,7 @@ struct PanelLine {
 {
     for (int r = 0; r < 8; ++r)
         for (int px = x; px < 320; ++px)
-            if (shown.pixels[(y + r) * 320 + px] != PANEL)
+            if (shown.pixels[(y + r) * 320 + px] != COLOUR_PANEL)
                 return ::testing::AssertionFailure() << "pixel (" << px << ", " << y + r << ") is not panel colour";
     return ::testing::AssertionSuccess();
 }
@@ -37,7 +39,7 @@ struct PanelLine {
 void expect_panel(const EditorTest& test, const HeadlessFrame& shown, const std::vector<PanelLine>& lines)
 {
     for (const PanelLine& line : lines) {
-        EXPECT_TRUE(test.shows_text(shown, 0, line.y, line.fg, 0, line.text));
+        EXPECT_TRUE(test.shows_text(shown, PANEL_TEXT_X, line.y, line.fg, COLOUR_BACKGROUND, line.text));
         EXPECT_TRUE(rest_is_panel(shown, 8 * static_cast<int>(line.text.size()), line.y)) << line.text;
     }
 }
@@ -45,8 +47,12 @@ void expect_panel(const EditorTest& test, const HeadlessFrame& shown, const std:
 std::vector<PanelLine> panel(const std::string& time, const std::string& task, const std::string& title,
                              const std::string& author, const std::string& position, const std::string& width)
 {
-    return {{100, 12, "TIME: " + time + " sec"}, {108, 12, "TASK: " + task},   {116, 12, "TITLE:  " + title},
-            {124, 12, "AUTHOR: " + author},      {140, 11, "POS:   " + position}, {148, 11, "WIDTH: " + width}};
+    return {{TIME_LINE_Y, COLOUR_STAGE_LINES, "TIME: " + time + " sec"},
+            {TASK_LINE_Y, COLOUR_STAGE_LINES, "TASK: " + task},
+            {TITLE_LINE_Y, COLOUR_STAGE_LINES, "TITLE:  " + title},
+            {AUTHOR_LINE_Y, COLOUR_STAGE_LINES, "AUTHOR: " + author},
+            {POSITION_LINE_Y, COLOUR_POSITION_LINES, "POS:   " + position},
+            {WIDTH_LINE_Y, COLOUR_POSITION_LINES, "WIDTH: " + width}};
 }
 
 bool filled(const HeadlessFrame& shown, int x1, int y1, int x2, int y2, std::uint8_t colour)
@@ -64,8 +70,8 @@ TEST_F(EditorScreen, FreshStartFrame)
     const HeadlessFrame& shown = frame();
     expect_panel(*this, shown, panel("0", "NONE", "(null)", "(null)", "0  STAGE: 1 / 1", "15"));
     // The rows between and below the panel lines are panel colour too.
-    EXPECT_TRUE(filled(shown, 0, 132, 319, 139, PANEL));
-    EXPECT_TRUE(filled(shown, 0, 156, 319, 199, PANEL));
+    EXPECT_TRUE(filled(shown, 0, 132, 319, 139, 16));
+    EXPECT_TRUE(filled(shown, 0, 156, 319, 199, 16));
 
     EXPECT_TRUE(shows_cursor(shown, 0, 0, 0, 13));
     for (int r = 0; r < 8; ++r) {
@@ -91,6 +97,15 @@ TEST_F(EditorScreen, FreshStartFrame)
     EXPECT_TRUE(filled(shown, 150, 88, 229, 99, 0));
 }
 
+TEST_F(EditorScreen, AreasNobodyDrawsOnKeepTheBackgroundThroughABusySession)
+{
+    run_keys("s*10 d*9 Right*40 Down*7 Space 7 F10 F8 z t +*5 End F1 \"TITLE\" Enter \"AUTHOR\" Enter "
+             "F2 \"BUSY\" Enter F3 \"BUSY\" Enter F7 PgUp*3");
+    for (const ScreenRect& area : BACKGROUND_AREAS)
+        EXPECT_TRUE(filled(frame(), area.x1, area.y1, area.x2, area.y2, COLOUR_BACKGROUND))
+            << area.x1 << "," << area.y1 << " - " << area.x2 << "," << area.y2;
+}
+
 TEST_F(EditorScreen, FirstFrameIsPresentedInGraphicsMode)
 {
     run_keys("");
@@ -112,7 +127,7 @@ TEST_F(EditorScreen, LetterTilesAreGlyphsOnColour15)
                 ASSERT_EQ(tile_sheet[110 + i][4 + 8 * r + c], set ? 0 : 15) << letters[i];
             }
     // Every tile is an 8 x 8 Block.
-    for (const std::uint8_t* tile : tile_sheet) {
+    for (const TileBlock& tile : tile_sheet) {
         EXPECT_EQ(tile[0] | tile[1] << 8, 7);
         EXPECT_EQ(tile[2] | tile[3] << 8, 7);
     }
@@ -189,12 +204,13 @@ TEST_F(EditorScreen, ThumbFollowsTheCursor)
         SCOPED_TRACE(c.script);
         restart();
         run_keys(c.script);
-        EXPECT_TRUE(filled(frame(), c.x, 65, c.x + 7, 71, 3));
-        if (c.x > 0) {
-            EXPECT_TRUE(filled(frame(), 0, 65, c.x - 1, 71, 11));
+        const ScreenRect& bar = SCROLL_BAR;
+        EXPECT_TRUE(filled(frame(), c.x, bar.y1, c.x + THUMB_WIDTH - 1, bar.y2, COLOUR_THUMB));
+        if (c.x > bar.x1) {
+            EXPECT_TRUE(filled(frame(), bar.x1, bar.y1, c.x - 1, bar.y2, COLOUR_TRACK));
         }
-        if (c.x < 120) {
-            EXPECT_TRUE(filled(frame(), c.x + 8, 65, 127, 71, 11));
+        if (c.x < LAST_THUMB_X) {
+            EXPECT_TRUE(filled(frame(), c.x + THUMB_WIDTH, bar.y1, bar.x2, bar.y2, COLOUR_TRACK));
         }
     }
 }
@@ -202,9 +218,9 @@ TEST_F(EditorScreen, ThumbFollowsTheCursor)
 TEST_F(EditorScreen, ZeroWidthFromAFileParksTheThumbAtTheEnd)
 {
     level.stages[0].width = 0;
-    editor_draw_frame();
-    EXPECT_TRUE(filled(frame(), 120, 65, 127, 71, 3));
-    EXPECT_TRUE(filled(frame(), 0, 65, 119, 71, 11));
+    editor_draw_frame(editor);
+    EXPECT_TRUE(filled(frame(), LAST_THUMB_X, SCROLL_BAR.y1, SCROLL_BAR.x2, SCROLL_BAR.y2, COLOUR_THUMB));
+    EXPECT_TRUE(filled(frame(), SCROLL_BAR.x1, SCROLL_BAR.y1, LAST_THUMB_X - 1, SCROLL_BAR.y2, COLOUR_TRACK));
 }
 
 TEST_F(EditorScreen, EndOfStageMarker)
@@ -223,8 +239,8 @@ TEST_F(EditorScreen, EndOfStageMarker)
         for (auto& column : level.grid[0])
             column.fill(5);
         run_keys(c.script + std::string(" Down*7"));   // keep the stage cursor off the top row
-        for (int y = 0; y < 56; ++y)
-            EXPECT_EQ(pixel(127, y), c.marked ? 4 : tile_sheet[5][4 + 8 * (y % 8) + 7]) << y;
+        for (int y = END_MARKER.y1; y <= END_MARKER.y2 - TILE_SIZE; ++y)
+            EXPECT_EQ(pixel(END_MARKER.x1, y), c.marked ? COLOUR_END_MARKER : tile_sheet[5][4 + 8 * (y % 8) + 7]) << y;
     }
 }
 
@@ -253,7 +269,8 @@ TEST_F(EditorScreen, TitleAndAuthorEntry)
     const std::vector<HeadlessFrame>& frames = headless_frames();
     bool seen = false;
     for (const HeadlessFrame& shown : frames)
-        seen = seen || shows_text(shown, 64, 116, 15, 0, "NM:50%_");
+        seen = seen || shows_text(shown, TITLE_PROMPT.x, TITLE_PROMPT.y, COLOUR_TITLE_PROMPT, COLOUR_BACKGROUND,
+                                  "NM:50%_");
     EXPECT_TRUE(seen);
 
     headless_keep_all_frames(false);
@@ -272,9 +289,9 @@ TEST_F(EditorScreen, PromptLabelCoversTheOldValue)
     // The turn's frame, then the title prompt's first one.
     ASSERT_GE(headless_frames().size(), 2u);
     const HeadlessFrame& asking = headless_frames()[1];
-    EXPECT_TRUE(shows_text(asking, 0, 116, 12, 0, "TITLE:  "));
-    EXPECT_TRUE(shows_text(asking, 64, 116, 15, 0, "NM:_"));
-    EXPECT_TRUE(shows_text(asking, 96, 116, 12, 0, "EF"));
+    EXPECT_TRUE(shows_text(asking, PANEL_TEXT_X, TITLE_LINE_Y, COLOUR_STAGE_LINES, COLOUR_BACKGROUND, "TITLE:  "));
+    EXPECT_TRUE(shows_text(asking, TITLE_PROMPT.x, TITLE_PROMPT.y, COLOUR_TITLE_PROMPT, COLOUR_BACKGROUND, "NM:_"));
+    EXPECT_TRUE(shows_text(asking, 96, TITLE_LINE_Y, COLOUR_STAGE_LINES, COLOUR_BACKGROUND, "EF"));
 }
 
 struct PromptCase {
@@ -305,13 +322,15 @@ TEST_F(EditorScreen, PromptTakesPrintableCharactersUpToItsLength)
         ASSERT_TRUE(parse_key_script(c.script, keys, error));
         headless_reset();
         push_script_keys(keys);
-        EXPECT_EQ(prompt_text(0, 190, 13, static_cast<std::int16_t>(c.max_length)), c.result);
+        EXPECT_EQ(prompt_text(FILE_NAME_PROMPT.x, FILE_NAME_PROMPT.y, COLOUR_FILE_NAME_PROMPT,
+                              static_cast<std::int16_t>(c.max_length)),
+                  c.result);
     }
 }
 
 TEST_F(EditorScreen, PromptDrawsLabelCaretAndBlanksOnBackspace)
 {
-    clear_buffer(PANEL);
+    clear_buffer(COLOUR_PANEL);
     headless_reset();
     headless_keep_all_frames(true);
     headless_push_text("AB%");
@@ -325,29 +344,35 @@ TEST_F(EditorScreen, PromptDrawsLabelCaretAndBlanksOnBackspace)
     // Backspace blanks the caret's cell and the three after it, then the caret moves back.
     EXPECT_TRUE(shows_text(frames[4], 16, 150, 13, 0, "NM:AB%    "));
     EXPECT_TRUE(shows_text(frames[5], 16, 150, 13, 0, "NM:AB_    "));
-    EXPECT_TRUE(filled(frames[5], 0, 150, 15, 157, PANEL));
-    EXPECT_TRUE(filled(frames[5], 16 + 8 * 10, 150, 319, 157, PANEL));
+    EXPECT_TRUE(filled(frames[5], 0, 150, 15, 157, COLOUR_PANEL));
+    EXPECT_TRUE(filled(frames[5], 16 + 8 * 10, 150, 319, 157, COLOUR_PANEL));
     // Enter clears the bottom band and shows it.
-    EXPECT_TRUE(filled(frames.back(), 0, 180, 319, 199, 0));
-    EXPECT_TRUE(filled(frames.back(), 0, 150, 15, 179, PANEL));
+    const ScreenRect& band = PROMPT_CLEARED_BAND;
+    EXPECT_TRUE(filled(frames.back(), band.x1, band.y1, band.x2, band.y2, COLOUR_BACKGROUND));
+    EXPECT_TRUE(filled(frames.back(), 0, 150, 15, band.y1 - 1, COLOUR_PANEL));
 }
 
-using EditorScreenDeathTest = EditorTest;
-
-TEST_F(EditorScreenDeathTest, TileMemoryShortEndsTheStartUp)
+// The start-up says what failed and leaves the display in text mode; main()
+// prints the line and ends with status 1 (the runner's tests see that).
+TEST_F(EditorScreen, TileMemoryShortEndsTheStartUp)
 {
-    ::testing::FLAGS_gtest_death_test_style = "fast";
-    EXPECT_EXIT(
-        {
-            std::freopen("out.txt", "w", stdout);
-            tile_sheet.fill(nullptr);
-            headless_reset();
-            far_memory_fail_next(1);
-            editor_start_up();
-        },
-        ::testing::ExitedWithCode(1), "");
-    const std::vector<std::uint8_t> out = read_bytes("out.txt");
-    EXPECT_EQ(std::string(out.begin(), out.end()), "Not enough memory for the tile sheet\n");
+    Editor second;
+    headless_reset();
+    bios_video(0x0013);
+    far_memory_fail_next(1);
+    EXPECT_EQ(start_session(second), StartUpFailure::TileMemory);
+    EXPECT_EQ(headless_mode(), 0x03);
+    EXPECT_EQ(start_up_failure_line(StartUpFailure::TileMemory), "Not enough memory for the tile sheet\n");
+}
+
+TEST_F(EditorScreen, FrameBufferMemoryShortEndsTheStartUpBeforeAnyModeSwitch)
+{
+    Editor second;
+    headless_reset();
+    far_memory_fail_next(1);
+    EXPECT_EQ(editor_start_up(second), StartUpFailure::FrameBufferMemory);
+    EXPECT_EQ(headless_mode(), 0x03);
+    EXPECT_EQ(start_up_failure_line(StartUpFailure::FrameBufferMemory), "Not enough memory for doublebuffer\n");
 }
 
 }  // namespace

@@ -27,7 +27,12 @@ std::vector<std::string> folder_listing() {
     return names;
 }
 
-void fill_stage(int s, int width, int time, int task, int seed) {
+void FilesTest::reset_model() {
+    level = Level{};
+    editor_state = EditorState{};
+}
+
+void fill_stage(Level& level, int s, int width, int time, int task, int seed) {
     level.stages[s] = Stage{static_cast<std::uint8_t>(width), static_cast<std::int16_t>(time),
                             static_cast<std::int16_t>(task)};
     for (int column = 0; column < GRID_COLUMNS; ++column) {
@@ -38,23 +43,9 @@ void fill_stage(int s, int width, int time, int task, int seed) {
     }
 }
 
-void expect_same_model(const Level& before, const EditorState& state) {
-    EXPECT_EQ(level.stage_count, before.stage_count);
-    EXPECT_EQ(level.title, before.title);
-    EXPECT_EQ(level.author, before.author);
-    for (int s = 0; s < MAX_STAGES; ++s) {
-        EXPECT_EQ(level.stages[s].width, before.stages[s].width) << "stage " << s;
-        EXPECT_EQ(level.stages[s].time, before.stages[s].time) << "stage " << s;
-        EXPECT_EQ(level.stages[s].task, before.stages[s].task) << "stage " << s;
-    }
-    EXPECT_TRUE(level.grid == before.grid) << "the tiles changed";
-    EXPECT_EQ(editor_state.current_stage, state.current_stage);
-    EXPECT_EQ(editor_state.cursor_column, state.cursor_column);
-    EXPECT_EQ(editor_state.cursor_row, state.cursor_row);
-    EXPECT_EQ(editor_state.scroll_column, state.scroll_column);
-    EXPECT_EQ(editor_state.picker_x, state.picker_x);
-    EXPECT_EQ(editor_state.picker_y, state.picker_y);
-    EXPECT_EQ(editor_state.selected_tile, state.selected_tile);
+void FilesTest::expect_same_model(const Level& before, const EditorState& state) {
+    EXPECT_EQ(level, before);
+    EXPECT_EQ(editor_state, state);
 }
 
 void FilesTest::SetUp() {

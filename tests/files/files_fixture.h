@@ -11,6 +11,8 @@
 
 #include "editor/files/level_format.h"
 #include "editor/level.h"
+#include "editor/session.h"
+#include "tests/editor/model_print.h"
 
 Bytes read_bytes(const std::filesystem::path& path);
 void write_bytes(const std::filesystem::path& path, const Bytes& bytes);
@@ -18,20 +20,30 @@ void write_bytes(const std::filesystem::path& path, const Bytes& bytes);
 // The names of the entries of the current folder, sorted.
 std::vector<std::string> folder_listing();
 
-// Fills stage s with width, time and task, and every one of its 128 columns
-// with codes derived from seed (codes up to 255, so 140 and above occur).
-void fill_stage(int s, int width, int time, int task, int seed);
-
-// Checks that the level and the editor state are exactly the given ones.
-void expect_same_model(const Level& level_before, const EditorState& state_before);
+// Fills stage s of level with width, time and task, and every one of its 128
+// columns with codes derived from seed (codes up to 255, so 140 and above occur).
+void fill_stage(Level& level, int s, int width, int time, int task, int seed);
 
 // Each test runs in its own new folder under the system's temporary folder
-// with a fresh model; the folder is removed afterwards.
+// with a fresh session of its own; the folder is removed afterwards.
 class FilesTest : public ::testing::Test {
 protected:
     void SetUp() override;
     void TearDown() override;
+
+    // The level and the cursors as the editor starts.
+    void reset_model();
+
+    // fill_stage() of the session's level.
+    void fill_stage(int s, int width, int time, int task, int seed) { ::fill_stage(level, s, width, time, task, seed); }
+
+    // Checks that the level and the editor state are exactly the given ones.
+    void expect_same_model(const Level& level_before, const EditorState& state_before);
+
     std::filesystem::path folder;
+    Editor editor;
+    Level& level = editor.level;
+    EditorState& editor_state = editor.state;
 
 private:
     std::filesystem::path previous;

@@ -23,13 +23,13 @@ Bytes appended(const Bytes& out) {
     return Bytes(out.begin() + 2, out.end());
 }
 
-Bytes stage_record_bytes(int stage) {
+Bytes stage_record_bytes(const Level& level, int stage) {
     Bytes out = BEFORE;
     write_stage_record(out, level, stage);
     return appended(out);
 }
 
-Bytes level_head_bytes() {
+Bytes level_head_bytes(const Level& level) {
     Bytes out = BEFORE;
     write_level_head(out, level);
     return appended(out);
@@ -59,11 +59,11 @@ Bytes hand_project(int count, const std::string& title, const std::string& autho
 }
 
 // A level that differs from whatever a test saves in every field.
-void fill_other_level() {
+void fill_other_level(Level& level) {
     level.stage_count = 20;
     level.title = "OLD TITLE";
     level.author = "OLD AUTHOR";
-    for (int s = 0; s < MAX_STAGES; ++s) fill_stage(s, 100, 5, 2, 99);
+    for (int s = 0; s < MAX_STAGES; ++s) fill_stage(level, s, 100, 5, 2, 99);
 }
 
 }  // namespace
@@ -88,13 +88,13 @@ TEST_F(ProjectFileTest, HeadHoldsCountTitleAuthorAndReservedRecord) {
     level.author = "XYZ";
     Bytes expected = {7, 'A', 'B', 0, 'X', 'Y', 'Z', 0};
     expected.insert(expected.end(), RESERVED.begin(), RESERVED.end());
-    EXPECT_EQ(level_head_bytes(), expected);
+    EXPECT_EQ(level_head_bytes(level), expected);
 
     level.title = "";
     level.author.reset();
     expected = {7, 0, 0};
     expected.insert(expected.end(), RESERVED.begin(), RESERVED.end());
-    EXPECT_EQ(level_head_bytes(), expected);
+    EXPECT_EQ(level_head_bytes(level), expected);
 }
 
 TEST_F(ProjectFileTest, TimeAndTaskShareOneByte) {
@@ -106,7 +106,7 @@ TEST_F(ProjectFileTest, TimeAndTaskShareOneByte) {
     for (const Case& c : cases) {
         level.stages[0].time = static_cast<std::int16_t>(c.time);
         level.stages[0].task = static_cast<std::int16_t>(c.task);
-        EXPECT_EQ(stage_record_bytes(0)[1], c.byte) << "time " << c.time << " task " << c.task;
+        EXPECT_EQ(stage_record_bytes(level, 0)[1], c.byte) << "time " << c.time << " task " << c.task;
     }
     for (const Case& c : cases) {
         write_bytes("T.OBJ", hand_project(1, "", "", {{16, c.byte, 0}}));
@@ -122,7 +122,7 @@ TEST_F(ProjectFileTest, TilesGoColumnByColumnAndOnlyUpToTheWidth) {
     level.grid[2][1][0] = 0xBB;
     level.grid[2][16][7] = 0xCC;
     level.grid[2][17][0] = 0xDD;   // beyond the width
-    const Bytes record = stage_record_bytes(2);
+    const Bytes record = stage_record_bytes(level, 2);
     ASSERT_EQ(record.size(), 2u + 8 * 17);
     EXPECT_EQ(record[0], 17);
     EXPECT_EQ(record[2 + 7], 0xAA);    // 8th tile byte: column 0, row 7
@@ -154,13 +154,13 @@ TEST_P(ProjectRoundTrip, LoadGivesBackWhatWasSavedAndKeepsTheRest) {
     const Level saved = level;
     ASSERT_TRUE(save_level_as(level, "ROUND").ok);
 
-    fill_other_level();
+    fill_other_level(level);
     editor_state.current_stage = 4;
     editor_state.cursor_column = 120;
     editor_state.cursor_row = 6;
     editor_state.scroll_column = 105;
     const Level before = level;
-    ASSERT_TRUE(load_level_named("ROUND").ok);
+    ASSERT_TRUE(load_level_named(editor, "ROUND").ok);
 
     EXPECT_EQ(level.stage_count, c.stage_count);
     EXPECT_EQ(level.title, c.title.value_or(""));
@@ -262,7 +262,7 @@ TEST_F(ProjectFileTest, RefusesUnsoundFilesAndChangesNothing) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
         write_bytes("BAD.OBJ", c.file);
-        EXPECT_FALSE(load_level_named("BAD").ok);
+        EXPECT_FALSE(load_level_named(editor, "BAD").ok);
         expect_same_model(before, state);
     }
 }
@@ -276,14 +276,14 @@ TEST_F(ProjectFileTest, RefusesEveryTruncationOfARealFile) {
     const Bytes full = read_bytes("FULL.OBJ");
     ASSERT_EQ(full.size(), 14u + 11 + 3 * 2 + 8 * (16 + 17 + 18));
 
-    fill_other_level();
+    fill_other_level(level);
     editor_state.current_stage = 3;
     const Level before = level;
     const EditorState state = editor_state;
     for (std::size_t length = 0; length < full.size(); ++length) {
         SCOPED_TRACE("length " + std::to_string(length));
         write_bytes("CUT.OBJ", Bytes(full.begin(), full.begin() + static_cast<std::ptrdiff_t>(length)));
-        ASSERT_FALSE(load_level_named("CUT").ok);
+        ASSERT_FALSE(load_level_named(editor, "CUT").ok);
         expect_same_model(before, state);
         if (HasFailure()) break;
     }
@@ -300,7 +300,7 @@ TEST_F(ProjectFileTest, LoadWithoutAReadableFileChangesNothing) {
     const EditorState state = editor_state;
     for (const char* name : {"", "MISSING", "DIR", "plain/X"}) {
         SCOPED_TRACE(name);
-        EXPECT_FALSE(load_level_named(name).ok);
+        EXPECT_FALSE(load_level_named(editor, name).ok);
         expect_same_model(before, state);
     }
 }
@@ -315,7 +315,7 @@ TEST_F(ProjectFileTest, SaveRefusesNamesTheBatchFileCannotCarry) {
     for (const char* name : {"", "A B", "A+B", "A&B", "A|B", "A<B", "A>B", "A^B", "A%B", "A.B", "A/B",
                              "A\\B", "A?", "A*", "A\"B", " "}) {
         SCOPED_TRACE(name);
-        EXPECT_FALSE(save_level_named(name).ok);
+        EXPECT_FALSE(save_level_named(editor, name).ok);
         expect_same_model(before, state);
     }
     EXPECT_TRUE(folder_listing().empty());
@@ -336,7 +336,7 @@ TEST_F(ProjectFileTest, SaveKeepsTheTypedNameAndPutsTheEditorOnTheFirstStage) {
     expected.scroll_column = 0;
     for (const char* name : {"castle", "ABCDEFGH", "a_b-9"}) {
         SCOPED_TRACE(name);
-        ASSERT_TRUE(save_level_named(name).ok);
+        ASSERT_TRUE(save_level_named(editor, name).ok);
         EXPECT_TRUE(fs::is_regular_file(std::string(name) + ".OBJ"));
         expect_same_model(before, expected);
     }

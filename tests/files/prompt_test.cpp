@@ -39,11 +39,18 @@ protected:
     }
 };
 
+// 0 when the command did its work, -1 when it refused; keys that ran out
+// inside the prompt fail the test.
+int result_of(const std::optional<FileResult>& result) {
+    EXPECT_TRUE(result.has_value()) << "the keys ran out inside the prompt";
+    return result && result->ok ? 0 : -1;
+}
+
 }  // namespace
 
 TEST_F(PromptTest, SaveAsksOnTheBottomLineInColour13ForEightCharacters) {
     headless_push_text("ABCDEFGHIJ\r");
-    ASSERT_EQ(save_level(), 0);
+    ASSERT_EQ(result_of(save_level(editor)), 0);
     EXPECT_EQ(headless_keys_left(), 0u);
     EXPECT_TRUE(fs::is_regular_file("ABCDEFGH.OBJ"));
 
@@ -70,7 +77,7 @@ TEST_F(PromptTest, TypedNameDecidesWhatIsSaved) {
         SCOPED_TRACE(c.keys);
         for (const std::string& name : folder_listing()) fs::remove(name);
         headless_push_text(c.keys);
-        EXPECT_EQ(save_level(), c.result);
+        EXPECT_EQ(result_of(save_level(editor)), c.result);
         EXPECT_EQ(headless_keys_left(), 0u);
         EXPECT_EQ(folder_listing(), c.files);
     }
@@ -85,11 +92,23 @@ TEST_F(PromptTest, LoadReadsTheTypedName) {
     const EditorState state = editor_state;
 
     headless_push_text("\r");
-    EXPECT_EQ(load_level(), -1);
+    EXPECT_EQ(result_of(load_level(editor)), -1);
     expect_same_model(before, state);
 
     headless_push_text("L1\r");
-    EXPECT_EQ(load_level(), 0);
+    EXPECT_EQ(result_of(load_level(editor)), 0);
     EXPECT_EQ(level.title, "SAVED");
     EXPECT_EQ(headless_keys_left(), 0u);
+}
+
+TEST_F(PromptTest, KeysRunningOutInsideThePromptSaveAndLoadNothing) {
+    level.title = "KEPT";
+    const Level before = level;
+    const EditorState state = editor_state;
+    headless_push_text("HALF");
+    EXPECT_FALSE(save_level(editor).has_value());
+    EXPECT_EQ(folder_listing(), std::vector<std::string>{});
+    headless_push_text("HALF");
+    EXPECT_FALSE(load_level(editor).has_value());
+    expect_same_model(before, state);
 }

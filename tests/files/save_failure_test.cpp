@@ -59,14 +59,14 @@ int run_with_file_size_limit(rlim_t limit, Body body) {
     });
 }
 
-void set_three_stage_level() {
-    level.stage_count = 3;
-    level.title = "T";
-    for (int s = 0; s < 3; ++s) fill_stage(s, 20 + s, s, 1, s);
-    editor_state.current_stage = 2;
-    editor_state.cursor_column = 30;
-    editor_state.scroll_column = 15;
-    editor_state.cursor_row = 4;
+void set_three_stage_level(Editor& editor) {
+    editor.level.stage_count = 3;
+    editor.level.title = "T";
+    for (int s = 0; s < 3; ++s) fill_stage(editor.level, s, 20 + s, s, 1, s);
+    editor.state.current_stage = 2;
+    editor.state.cursor_column = 30;
+    editor.state.scroll_column = 15;
+    editor.state.cursor_row = 4;
 }
 
 }  // namespace
@@ -86,7 +86,7 @@ TEST_F(SaveFailureTest, StopsAtTheFirstFileThatCannotBeCreated) {
         {"MKLVL.BAT", {"L.OBJ", "L.TMP", "L.000", "L.001", "L.002"}},
     };
     // What a save that succeeds writes, to compare the pieces with.
-    set_three_stage_level();
+    set_three_stage_level(editor);
     const Level before = level;
     const EditorState state = editor_state;
     ASSERT_TRUE(save_level_as(level, "L").ok);
@@ -100,7 +100,7 @@ TEST_F(SaveFailureTest, StopsAtTheFirstFileThatCannotBeCreated) {
         level = before;
         editor_state = state;
 
-        const FileResult result = save_level_named("L");
+        const FileResult result = save_level_named(editor, "L");
         EXPECT_FALSE(result.ok);
         EXPECT_EQ(result.why, std::string(c.blocked) + ": Is a directory");
         expect_same_model(before, state);
@@ -117,12 +117,12 @@ TEST_F(SaveFailureTest, AProjectFileTooLargeToWriteLeavesTheLastGoodSave) {
     ASSERT_TRUE(save_level_as(level, "L").ok);   // one empty stage: 144 bytes
     const std::map<std::string, Bytes> last_good = folder_contents();
 
-    set_three_stage_level();
+    set_three_stage_level(editor);
     level.stages[1].width = 128;
     const Level before = level;
     const EditorState state = editor_state;
     const int status = run_with_file_size_limit(1000, [&] {
-        const FileResult result = save_level_named("L");
+        const FileResult result = save_level_named(editor, "L");
         EXPECT_FALSE(result.ok);
         EXPECT_EQ(result.why, "L.OBJ: File too large");
         expect_same_model(before, state);
@@ -140,7 +140,7 @@ TEST_F(SaveFailureTest, ABatchFileTooLargeToWriteLeavesTheOldOne) {
     // 144-byte project file and 130-byte stage file fit; the batch of an
     // eight-letter name is 198 bytes.
     const int status = run_with_file_size_limit(150, [&] {
-        const FileResult result = save_level_named("ABCDEFGH");
+        const FileResult result = save_level_named(editor, "ABCDEFGH");
         EXPECT_FALSE(result.ok);
         EXPECT_EQ(result.why, "MKLVL.BAT: File too large");
         expect_same_model(before, state);
@@ -156,7 +156,7 @@ TEST_F(SaveFailureTest, AStageFileCutShortIsRemoved) {
     level.stage_count = 2;
     level.stages[0].width = 16;    // 130 bytes
     level.stages[1].width = 128;   // 1,026 bytes
-    const int status = run_with_file_size_limit(500, [] {
+    const int status = run_with_file_size_limit(500, [this] {
         const FileResult result = write_build_inputs(level, "S");
         EXPECT_FALSE(result.ok);
         EXPECT_EQ(result.why, "S.001: File too large");
@@ -181,7 +181,7 @@ TEST_F(SaveFailureTest, AReadOnlyProjectFileIsNotReplaced) {
             ASSERT_EQ(::setgid(65534), 0);
             ASSERT_EQ(::setuid(65534), 0);
         }
-        const FileResult result = save_level_named("L");
+        const FileResult result = save_level_named(editor, "L");
         EXPECT_FALSE(result.ok);
         EXPECT_EQ(result.why, "L.OBJ: Permission denied");
         expect_same_model(before, state);

@@ -3,8 +3,6 @@
 #include <cstdlib>
 #include <cstring>
 
-#include <unistd.h>
-
 #include "gfx_test_support.h"
 #include "platform/far_memory.h"
 
@@ -116,8 +114,8 @@ TEST(InitGraphicsDeathTest, StartsCleanInMode13)
     EXPECT_EXIT(
         {
             headless_reset();
-            init_graphics();
-            const bool clean = headless_mode() == 0x13 && reinterpret_cast<std::uintptr_t>(frame_buffer) % 16 == 0 &&
+            const bool ready = init_graphics() == GraphicsStart::Ready;
+            const bool clean = ready && headless_mode() == 0x13 && reinterpret_cast<std::uintptr_t>(frame_buffer) % 16 == 0 &&
                                clip_rect.x1 == 0 && clip_rect.y1 == 0 && clip_rect.x2 == 319 &&
                                clip_rect.y2 == 199 && drawn_pixels().empty();
             frame_buffer[SCREEN_SIZE - 1] = 1;   // the whole picture is ours to write
@@ -127,25 +125,17 @@ TEST(InitGraphicsDeathTest, StartsCleanInMode13)
         ::testing::ExitedWithCode(0), "\\[clean\\]$");
 }
 
-// Run in the death test's child: report the mode the machine was left in.
-void report_mode_at_exit()
+// Without memory the library takes nothing and leaves the display as it was;
+// the program prints the line and ends with status 1.
+TEST(InitGraphics, WithoutMemoryItSaysSoBeforeAnyModeSwitch)
 {
-    std::fflush(stdout);
-    std::fprintf(stderr, "[mode %d]", headless_mode());
-}
-
-TEST(InitGraphicsDeathTest, WithoutMemoryItSaysSoAndExitsBeforeAnyModeSwitch)
-{
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
-    EXPECT_EXIT(
-        {
-            headless_reset();
-            dup2(STDERR_FILENO, STDOUT_FILENO);   // the message goes to stdout
-            std::atexit(report_mode_at_exit);
-            far_memory_fail_next(1);
-            init_graphics();
-        },
-        ::testing::ExitedWithCode(1), "\nNot enough memory for doublebuffer\n\\[mode 3\\]$");
+    headless_reset();
+    const std::uint8_t* const before = frame_buffer;
+    far_memory_fail_next(1);
+    EXPECT_EQ(init_graphics(), GraphicsStart::NoMemory);
+    EXPECT_EQ(frame_buffer, before);
+    EXPECT_EQ(headless_mode(), 0x03);
+    EXPECT_STREQ(NO_FRAME_BUFFER_MEMORY_LINE, "Not enough memory for doublebuffer\n");
 }
 
 }  // namespace

@@ -11,6 +11,8 @@
 #include <string_view>
 #include <vector>
 
+#include "editor/files/data_files.h"
+
 using Bytes = std::vector<std::uint8_t>;
 
 // The whole file; empty when it cannot be read.
@@ -22,9 +24,8 @@ std::string read_text(const std::filesystem::path& file);
 bool write_bytes(const std::filesystem::path& file, std::span<const std::uint8_t> bytes);
 bool write_text(const std::filesystem::path& file, std::string_view text);
 
-// The editor's assets as the build leaves them beside the programs.
-constexpr const char* FONT_FILE = "STD.FNT";
-constexpr const char* TILE_SHEET_FILE = "TILS.PCX";
+// The editor's assets (FONT_FILE, TILE_SHEET_FILE) as the build leaves them
+// beside the programs.
 const std::filesystem::path& built_assets_folder();
 
 // Copies the built STD.FNT and TILS.PCX into folder, replacing older copies.

@@ -1,0 +1,423 @@
+// The key table against the keys as the editor has always taken them: every
+// ordinary and every extended code, one turn each through the real loop,
+// compared with a table of what each code did before the key table existed;
+// the table's list of keys per command; and the README's key table.
+#include <algorithm>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "editor/key_commands.h"
+#include "editor/tile_codes.h"
+#include "tests/editor/editor_fixture.h"
+#include "tests/editor/model_print.h"
+#include "tools/key_script.h"
+
+namespace {
+
+using Effect = std::function<void(Level&, EditorState&)>;
+
+// What one code did: its command, its effect on the model, the keys its
+// prompts read, and whether it ended the loop.
+struct Behaviour {
+    Command command = Command::None;
+    Effect effect = [](Level&, EditorState&) {};
+    const char* answers = "";
+    TurnResult result = TurnResult::Continue;
+};
+
+Stage& current(Level& level, const EditorState& s) { return level.stages[s.current_stage]; }
+
+void move_right(Level& level, EditorState& s)
+{
+    if (s.cursor_column < 127)
+        ++s.cursor_column;
+    if (s.cursor_column - s.scroll_column > 15)
+        ++s.scroll_column;
+    Stage& stage = current(level, s);
+    if (stage.width < s.scroll_column + 16)
+        stage.width = static_cast<std::uint8_t>(s.scroll_column + 16);
+}
+
+// The level that L.OBJ holds, and its bytes.
+constexpr int LOADED_COUNT = 2;
+const Stage LOADED_STAGES[LOADED_COUNT] = {{20, 7, 2}, {17, 1, 0}};
+constexpr TileCode LOADED_TILE = 99;
+
+std::vector<std::uint8_t> loaded_file()
+{
+    // Count, title, author, the reserved record.
+    std::vector<std::uint8_t> bytes = {LOADED_COUNT, 'N',  'E',  'W',  0,    'Y',  'O', 'U', 0, 0x2D,
+                                       0x2D,         0x2D, 0x2D, 0x2D, 0x2D, 0x2D, 0x2D, 0,   0, 0};
+    for (const Stage& stage : LOADED_STAGES) {
+        bytes.push_back(stage.width);
+        bytes.push_back(static_cast<std::uint8_t>(stage.time + 64 * stage.task));
+        bytes.insert(bytes.end(), 8u * stage.width, LOADED_TILE);
+    }
+    return bytes;
+}
+
+void load_effect(Level& level, EditorState& s)
+{
+    level.stage_count = LOADED_COUNT;
+    level.title = "NEW";
+    level.author = "YOU";
+    for (int i = 0; i < LOADED_COUNT; ++i) {
+        level.stages[i] = LOADED_STAGES[i];
+        for (int c = 0; c < LOADED_STAGES[i].width; ++c)
+            level.grid[i][c].fill(LOADED_TILE);
+    }
+    s.current_stage = 0;
+}
+
+// What each code did before the key table, written out from the editor's
+// manual: characters and scan codes share one space, upper-case letters and
+// . , ? ! type their tile and then move right.
+bool is_extended(PcKey key) { return key.ascii == 0; }
+
+// The number a key is looked up by: its character code or its scan code.
+int code_of(PcKey key) { return is_extended(key) ? key.scan : key.ascii; }
+
+Behaviour today(PcKey key)
+{
+    if (!is_extended(key)) {
+        const char c = static_cast<char>(key.ascii);
+        int tile = -1;
+        if (c >= 'A' && c <= 'Z')
+            tile = c + 45;
+        else if (c == '.' || c == ',' || c == '?' || c == '!')
+            tile = c == '.' ? 136 : c == ',' ? 137 : c == '?' ? 138 : 139;
+        if (tile >= 0)
+            return {Command::CursorRight, [tile](Level& level, EditorState& s) {
+                        level.grid[s.current_stage][s.cursor_column][s.cursor_row] = static_cast<TileCode>(tile);
+                        move_right(level, s);
+                    }};
+    }
+    switch (code_of(key)) {
+    case 0x1B: return {Command::Quit, [](Level&, EditorState&) {}, "", TurnResult::Quit};
+    case 0x20: return {Command::PlaceTile, [](Level& l, EditorState& s) { place_selected_tile(l, s); }};
+    case 0x2B:
+        return {Command::WidenStage, [](Level& l, EditorState& s) {
+                    if (current(l, s).width < 112)
+                        ++current(l, s).width;
+                }};
+    case 0x2D:
+        return {Command::NarrowStage, [](Level& l, EditorState& s) {
+                    if (current(l, s).width <= 16)
+                        return;
+                    --current(l, s).width;
+                    if (s.scroll_column > 0)
+                        --s.scroll_column;
+                    if (s.cursor_column > 0)
+                        --s.cursor_column;
+                }};
+    case 0x30: case 0x31: case 0x32: case 0x33: case 0x34: case 0x35: case 0x36: case 0x37: {
+        const int brush = code_of(key) - 0x30;
+        return {static_cast<Command>(static_cast<int>(Command::StampBrush0) + brush),
+                [brush](Level& l, EditorState& s) { stamp_brush(l, s, brush); }};
+    }
+    case 0x3B:
+        return {Command::TitleAndAuthor,
+                [](Level& l, EditorState&) {
+                    l.title = "TT";
+                    l.author = "AA";
+                },
+                "\"TT\" Enter \"AA\" Enter"};
+    case 0x3C:
+        return {Command::SaveLevel,
+                [](Level&, EditorState& s) {
+                    s.current_stage = 0;
+                    s.cursor_column = 0;
+                    s.scroll_column = 0;
+                },
+                "\"S\" Enter"};
+    case 0x3D: return {Command::LoadLevel, load_effect, "\"L\" Enter"};
+    case 0x3F: return {Command::DeleteStage, [](Level& l, EditorState& s) { delete_stage(l, s); }};
+    case 0x40: return {Command::InsertStage, [](Level& l, EditorState& s) { insert_stage(l, s); }};
+    case 0x41:
+        return {Command::PreviousStage, [](Level&, EditorState& s) {
+                    if (s.current_stage > 0) {
+                        --s.current_stage;
+                        s.scroll_column = 0;
+                        s.cursor_column = 0;
+                    }
+                }};
+    case 0x42:
+        return {Command::NextStage, [](Level& l, EditorState& s) {
+                    if (s.current_stage < l.stage_count - 1) {
+                        ++s.current_stage;
+                        s.scroll_column = 0;
+                        s.cursor_column = 0;
+                    }
+                }};
+    case 0x43:
+        return {Command::DropLastStage, [](Level& l, EditorState&) {
+                    if (l.stage_count > 1)
+                        --l.stage_count;
+                }};
+    case 0x44:
+        return {Command::AddStage, [](Level& l, EditorState&) {
+                    if (l.stage_count < 20)
+                        ++l.stage_count;
+                }};
+    case 0x47:
+        return {Command::CursorToStart, [](Level&, EditorState& s) {
+                    s.cursor_column = 0;
+                    s.scroll_column = 0;
+                }};
+    case 0x48:
+        return {Command::CursorUp, [](Level&, EditorState& s) {
+                    if (s.cursor_row > 0)
+                        --s.cursor_row;
+                }};
+    case 0x49:
+        return {Command::PageRight, [](Level& l, EditorState& s) {
+                    if (s.cursor_column < 112)
+                        s.cursor_column = static_cast<std::int16_t>(s.cursor_column + 16);
+                    s.scroll_column = static_cast<std::int16_t>(s.cursor_column - 15);
+                    if (current(l, s).width < s.scroll_column + 16)
+                        current(l, s).width = static_cast<std::uint8_t>(s.scroll_column + 16);
+                }};
+    case 0x4B:
+        return {Command::CursorLeft, [](Level&, EditorState& s) {
+                    if (s.cursor_column > 0)
+                        --s.cursor_column;
+                    if (s.cursor_column < s.scroll_column && s.scroll_column > 0)
+                        --s.scroll_column;
+                }};
+    case 0x4D: return {Command::CursorRight, move_right};
+    case 0x4F:
+        return {Command::CursorToEnd, [](Level& l, EditorState& s) {
+                    s.cursor_column = static_cast<std::int16_t>(current(l, s).width - 1);
+                    s.scroll_column = static_cast<std::int16_t>(current(l, s).width - 16);
+                }};
+    case 0x50:
+        return {Command::CursorDown, [](Level&, EditorState& s) {
+                    if (s.cursor_row < 7)
+                        ++s.cursor_row;
+                }};
+    case 0x51:
+        return {Command::PageLeft, [](Level&, EditorState& s) {
+                    if (s.cursor_column > 15)
+                        s.cursor_column = static_cast<std::int16_t>(s.cursor_column - 16);
+                    s.scroll_column = s.cursor_column;
+                }};
+    case 0x53:
+        return {Command::ClearCell,
+                [](Level& l, EditorState& s) { l.grid[s.current_stage][s.cursor_column][s.cursor_row] = 0; }};
+    case 0x61:
+        return {Command::PickerLeft, [](Level&, EditorState& s) {
+                    if (s.picker_x > 0)
+                        --s.picker_x;
+                }};
+    case 0x64:
+        return {Command::PickerRight, [](Level&, EditorState& s) {
+                    if (s.picker_x < 9)
+                        ++s.picker_x;
+                }};
+    case 0x6C: return {Command::FillRow, [](Level& l, EditorState& s) { fill_row(l, s); }};
+    case 0x73:
+        return {Command::PickerDown, [](Level&, EditorState& s) {
+                    if (s.picker_y < 10)
+                        ++s.picker_y;
+                }};
+    case 0x74:
+        return {Command::NextTask, [](Level& l, EditorState& s) {
+                    Stage& stage = current(l, s);
+                    stage.task = static_cast<std::int16_t>(stage.task >= 2 ? 0 : stage.task + 1);
+                }};
+    case 0x75:
+        return {Command::TimeDown, [](Level& l, EditorState& s) {
+                    Stage& stage = current(l, s);
+                    stage.time = static_cast<std::int16_t>(stage.time <= 0 ? 63 : stage.time - 1);
+                }};
+    case 0x77:
+        return {Command::PickerUp, [](Level&, EditorState& s) {
+                    if (s.picker_y > 0)
+                        --s.picker_y;
+                }};
+    case 0x7A:
+        return {Command::TimeUp, [](Level& l, EditorState& s) {
+                    Stage& stage = current(l, s);
+                    stage.time = static_cast<std::int16_t>(stage.time >= 63 ? 0 : stage.time + 1);
+                }};
+    default: return {};
+    }
+}
+
+// Every key there is: ordinary keys 1..255 (0 starts an extended key) and
+// extended keys 0..255.
+std::vector<PcKey> every_key()
+{
+    std::vector<PcKey> keys;
+    for (int code = 1; code < 256; ++code)
+        keys.push_back(ordinary_key(static_cast<PcCode>(code)));
+    for (int code = 0; code < 256; ++code)
+        keys.push_back(extended_key(static_cast<PcCode>(code)));
+    return keys;
+}
+
+std::string describe(PcKey key)
+{
+    std::ostringstream out;
+    out << (is_extended(key) ? "extended " : "ordinary ") << code_of(key);
+    return out.str();
+}
+
+class KeyTable : public EditorTest {
+protected:
+    // A session where every command changes something: stage 2 of 3, the
+    // cursor inside a scrolled view of a 40-column stage, the picker inside
+    // the sheet, tiles in every cell.
+    void set_busy_model()
+    {
+        reset_model();
+        level.stage_count = 3;
+        level.title = "OLD";
+        level.author = "ME";
+        for (int s = 0; s < MAX_STAGES; ++s) {
+            level.stages[s] = Stage{static_cast<std::uint8_t>(20 + s), static_cast<std::int16_t>(s), 0};
+            for (int c = 0; c < GRID_COLUMNS; ++c)
+                for (int r = 0; r < GRID_ROWS; ++r)
+                    level.grid[s][c][r] = static_cast<TileCode>(1 + (s * 7 + c * 3 + r) % 100);
+        }
+        level.stages[1] = Stage{40, 5, 1};
+        editor_state.current_stage = 1;
+        editor_state.cursor_column = 20;
+        editor_state.cursor_row = 4;
+        editor_state.scroll_column = 10;
+        editor_state.picker_x = 4;
+        editor_state.picker_y = 3;
+        editor_state.previous_picker_x = 4;
+        editor_state.previous_picker_y = 3;
+        editor_state.selected_tile = 34;
+    }
+};
+
+// One turn per key, from the same busy session, against the old behaviour.
+TEST_F(KeyTable, EveryKeyDoesWhatItsCodeAlwaysDid)
+{
+    const std::vector<std::uint8_t> file = loaded_file();
+    std::ofstream("L.OBJ", std::ios::binary).write(reinterpret_cast<const char*>(file.data()),
+                                                   static_cast<std::streamsize>(file.size()));
+    for (const PcKey key : every_key()) {
+        SCOPED_TRACE(describe(key));
+        const Behaviour expected = today(key);
+        set_busy_model();
+        Level want_level = level;
+        EditorState want_state = editor_state;
+        expected.effect(want_level, want_state);
+        want_state.selected_tile = static_cast<std::int16_t>(want_state.picker_y * 10 + want_state.picker_x);
+
+        if (is_extended(key))
+            headless_push_extended(key.scan);
+        else
+            headless_push_key(key.ascii);
+        std::vector<HostEvent> answers;
+        std::string error;
+        ASSERT_TRUE(parse_key_script(expected.answers, answers, error));
+        push_script_keys(answers);
+        EXPECT_EQ(editor_turn(editor), expected.result);
+        EXPECT_EQ(headless_keys_left(), 0u);
+        EXPECT_EQ(level, want_level);
+        EXPECT_EQ(editor_state, want_state);
+        EXPECT_EQ(command_for_key(key), expected.command);
+    }
+    EXPECT_TRUE(std::filesystem::exists("S.OBJ"));
+}
+
+// Each binding's keys are exactly the keys whose code ran its command.
+TEST_F(KeyTable, EachBindingListsExactlyTheKeysThatReachIt)
+{
+    for (const KeyBinding& binding : KEY_BINDINGS) {
+        SCOPED_TRACE(binding.what);
+        std::vector<PcKey> reaching;
+        for (const PcKey key : every_key())
+            if (today(key).command == binding.command && !typed_tile(key))
+                reaching.push_back(key);
+        EXPECT_EQ(keys_reaching(binding), reaching);
+        for (const PcKey key : reaching)
+            EXPECT_EQ(find_binding(key), &binding) << describe(key);
+    }
+}
+
+TEST_F(KeyTable, KeysHaveTheNamesAPcKeyboardGivesThem)
+{
+    struct Case {
+        PcKey key;
+        std::vector<std::string> names;
+    };
+    const Case cases[] = {
+        {ordinary_key('a'), {"a"}},
+        {ordinary_key(32), {"Space"}},
+        {ordinary_key(27), {"Esc", "Ctrl+["}},
+        {ordinary_key(8), {"Backspace", "Ctrl+H"}},
+        {ordinary_key(26), {"Ctrl+Z"}},
+        {ordinary_key(200), {}},
+        {extended_key(0x3B), {"F1"}},
+        {extended_key(0x1B), {"Alt+]"}},
+        {extended_key(0x20), {"Alt+D"}},
+        {extended_key(0x2B), {"Alt+\\"}},
+        {extended_key(0x61), {"Ctrl+F4"}},
+        {extended_key(0x7A), {"Alt+3"}},
+        {extended_key(0x73), {"Ctrl+Left"}},
+        {extended_key(0x03), {"Ctrl+2"}},
+        {extended_key(0x36), {}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(key_names(c.key), c.names) << describe(c.key);
+}
+
+// The README's key table, as the table above makes it: for each binding its
+// keys (unmodified extended keys first, then the character, then chords).
+std::string key_cell(const KeyBinding& binding)
+{
+    std::vector<std::string> plain, character, chords;
+    for (const PcKey key : keys_reaching(binding)) {
+        std::vector<std::string> names = key_names(key);
+        if (names.empty()) {
+            std::ostringstream token;
+            token << "ext:0x" << std::hex << std::uppercase << code_of(key);
+            names.push_back(token.str());
+        }
+        for (const std::string& name : names) {
+            const bool chord = name.rfind("Ctrl+", 0) == 0 || name.rfind("Alt+", 0) == 0 ||
+                               name.rfind("Shift+", 0) == 0 || name.rfind("ext:", 0) == 0;
+            (chord ? chords : is_extended(key) ? plain : character).push_back("`" + name + "`");
+        }
+    }
+    std::string cell;
+    for (const auto* group : {&plain, &character, &chords})
+        for (const std::string& name : *group)
+            cell += (cell.empty() ? "" : " ") + name;
+    return cell;
+}
+
+std::string expected_readme_table()
+{
+    std::string table = "| Keys | What they do |\n|---|---|\n";
+    table += "| `A`–`Z` `.` `,` `?` `!` | type the letter tile (110–139) into the cell, then act as Right |\n";
+    for (const KeyBinding& binding : KEY_BINDINGS)
+        table += "| " + key_cell(binding) + " | " + std::string(binding.what) + " |\n";
+    return table;
+}
+
+TEST(KeyTableReadme, ListsEveryKeyOfEveryCommand)
+{
+    std::ifstream readme(SKYVANE_SOURCE_DIR "/README.md");
+    ASSERT_TRUE(readme);
+    const std::string text((std::istreambuf_iterator<char>(readme)), std::istreambuf_iterator<char>());
+    const std::string begin = "<!-- key table -->\n";
+    const std::string end = "<!-- end of key table -->\n";
+    const std::size_t from = text.find(begin);
+    const std::size_t to = text.find(end);
+    ASSERT_NE(from, std::string::npos);
+    ASSERT_NE(to, std::string::npos);
+    const std::string shown = text.substr(from + begin.size(), to - from - begin.size());
+    EXPECT_EQ(shown, expected_readme_table()) << "README.md's key table should read:\n" << expected_readme_table();
+}
+
+}  // namespace
