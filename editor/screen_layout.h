@@ -1,6 +1,6 @@
 // screen_layout.h -- where everything the editor shows stands, and in which
-// colours: the one place the view, its tests and the fuzz targets take the
-// screen's rectangles from.
+// colours: the one place the view and its tests take the screen's
+// rectangles from.
 //
 // 320 x 200 pixels, (0, 0) at the top left; every rectangle is inclusive.
 // Colours are palette indices of the tile sheet's palette.

@@ -36,6 +36,9 @@ enum class StartUpFailure {
     TileMemory,          // no far memory for a tile
 };
 
+// What lives as long as the session. Whatever else a session keeps (an undo
+// history, a recovery copy, a line of news, a help page, a drag under way)
+// belongs here too.
 struct Editor {
     Level level;
     EditorState state;

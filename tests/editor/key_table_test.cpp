@@ -344,6 +344,18 @@ TEST_F(KeyTable, EachBindingListsExactlyTheKeysThatReachIt)
     }
 }
 
+// Commands that came after the shared space listen to the exact key only:
+// Ctrl+Z and not the extended code 26, F12 and not the character 134.
+TEST(KeyKindsOfABinding, OneKindOfKeyReachesWhatListensToItAlone)
+{
+    const KeyBinding ordinary_only{KEY_CTRL_Z, KeyKinds::Ordinary, Command::None, ""};
+    EXPECT_EQ(keys_reaching(ordinary_only), std::vector<PcKey>{ordinary_key(KEY_CTRL_Z)});
+    const KeyBinding extended_only{SCAN_F12, KeyKinds::Extended, Command::None, ""};
+    EXPECT_EQ(keys_reaching(extended_only), std::vector<PcKey>{extended_key(SCAN_F12)});
+    const KeyBinding both{SCAN_F12, KeyKinds::Both, Command::None, ""};
+    EXPECT_EQ(keys_reaching(both), (std::vector<PcKey>{ordinary_key(SCAN_F12), extended_key(SCAN_F12)}));
+}
+
 TEST_F(KeyTable, KeysHaveTheNamesAPcKeyboardGivesThem)
 {
     struct Case {
