@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "tests/files/files_fixture.h"
+#include "tests/support/ti_peer.h"
 
 namespace fs = std::filesystem;
 
@@ -166,25 +167,21 @@ TEST_F(LevelBuildTest, KeysToCalculatorFile) {
     const std::vector<std::string> built = {"LVL.86s", "LVL.OBJ", "MKLVL.BAT"};
     EXPECT_EQ(folder_listing(), built);
 
-    tifiles_library_init();
-    FileContent* content = tifiles_content_create_regular(CALC_NONE);
-    ASSERT_EQ(tifiles_file_read_regular((folder / "LVL.86s").c_str(), content), 0);
-    EXPECT_EQ(content->model, CALC_TI86);
-    EXPECT_STREQ(content->comment, "Skyvane level file ");
-    ASSERT_EQ(content->num_entries, 1u);
-    const VarEntry& entry = *content->entries[0];
-    EXPECT_STREQ(entry.name, "LVL");
-    EXPECT_EQ(entry.type, 0x0C);
+    const PeerStringFile peer = read_with_ti_library(folder / "LVL.86s");
+    ASSERT_TRUE(peer.read);
+    EXPECT_EQ(peer.model, CALC_TI86);
+    EXPECT_EQ(peer.comment, "Skyvane level file ");
+    ASSERT_EQ(peer.entries, 1);
+    EXPECT_EQ(peer.name, "LVL");
+    EXPECT_EQ(peer.type, 0x0C);
 
     // 04 00, the level head, then what the stand-in made of the stage files.
     Bytes expected = {0x04, 0x00};
     expected.insert(expected.end(), project.begin(), project.begin() + static_cast<std::ptrdiff_t>(head_size));
     expected.insert(expected.end(), stage_0.begin(), stage_0.end());
     expected.insert(expected.end(), stage_1.begin(), stage_1.end());
-    ASSERT_EQ(entry.size, expected.size() + 2);
-    EXPECT_EQ(entry.data[0] | (entry.data[1] << 8), static_cast<int>(expected.size()));
-    EXPECT_EQ(Bytes(entry.data + 2, entry.data + entry.size), expected);
-    EXPECT_EQ(content->checksum, content->stored_checksum);
-    tifiles_content_delete_regular(content);
-    tifiles_library_exit();
+    ASSERT_EQ(peer.data.size(), expected.size() + 2);
+    EXPECT_EQ(peer.data[0] | (peer.data[1] << 8), static_cast<int>(expected.size()));
+    EXPECT_EQ(Bytes(peer.data.begin() + 2, peer.data.end()), expected);
+    EXPECT_TRUE(peer.checksum_matches);
 }

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "tests/level_tool/level_tool_fixture.h"
+#include "tests/support/ti_peer.h"
 
 namespace fs = std::filesystem;
 
@@ -94,20 +95,16 @@ TEST_F(BuildTest, SavedLevelBecomesTheFileVarpackMakes) {
     EXPECT_EQ(calls[0].substr(0, calls[0].rfind(' ')), "2 LVL.KZ LVL.0??");
     EXPECT_NE(fs::path(calls[0].substr(calls[0].rfind(' ') + 1)), dir);
 
-    tifiles_library_init();
-    FileContent* content = tifiles_content_create_regular(CALC_NONE);
-    ASSERT_EQ(tifiles_file_read_regular((dir / "LVL.86s").c_str(), content), 0);
-    EXPECT_EQ(content->model, CALC_TI86);
-    EXPECT_STREQ(content->comment, "Skyvane level file ");
-    ASSERT_EQ(content->num_entries, 1u);
-    const VarEntry& entry = *content->entries[0];
-    EXPECT_STREQ(entry.name, "LVL");
-    EXPECT_EQ(entry.type, 0x0C);
-    ASSERT_EQ(entry.size, string.size() + 2);
-    EXPECT_EQ(Bytes(entry.data + 2, entry.data + entry.size), string);
-    EXPECT_EQ(content->checksum, content->stored_checksum);
-    tifiles_content_delete_regular(content);
-    tifiles_library_exit();
+    const PeerStringFile peer = read_with_ti_library(dir / "LVL.86s");
+    ASSERT_TRUE(peer.read);
+    EXPECT_EQ(peer.model, CALC_TI86);
+    EXPECT_EQ(peer.comment, "Skyvane level file ");
+    ASSERT_EQ(peer.entries, 1);
+    EXPECT_EQ(peer.name, "LVL");
+    EXPECT_EQ(peer.type, 0x0C);
+    ASSERT_EQ(peer.data.size(), string.size() + 2);
+    EXPECT_EQ(Bytes(peer.data.begin() + 2, peer.data.end()), string);
+    EXPECT_TRUE(peer.checksum_matches);
 
     const ToolRun check = run_tool({"check", "LVL.86s"});
     EXPECT_EQ(check.status, 0);

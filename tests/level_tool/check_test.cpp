@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "tests/level_tool/level_tool_fixture.h"
+#include "tests/support/ti_peer.h"
 #include "varpack/string_var_file.h"
 
 namespace fs = std::filesystem;
@@ -60,11 +61,8 @@ struct CheckCase {
 };
 
 bool library_reads(const fs::path& path) {
-    FileContent* content = tifiles_content_create_regular(CALC_NONE);
-    const bool read = tifiles_file_read_regular(path.c_str(), content) == 0;
-    const bool sound = read && content->checksum == content->stored_checksum;
-    if (read) tifiles_content_delete_regular(content);
-    return sound;
+    const PeerStringFile peer = read_with_ti_library(path);
+    return peer.read && peer.checksum_matches;
 }
 
 class CheckTest : public LevelToolTest {
