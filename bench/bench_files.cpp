@@ -18,20 +18,6 @@ namespace {
 // The level saved and loaded, as the editor holds it.
 Level level;
 
-void fill_full_level()
-{
-    level = Level{};
-    level.stage_count = MAX_STAGES;
-    level.title = "THE CASTLE IN THE SKY";
-    level.author = "SOMEONE AT SKYVANE";
-    for (int s = 0; s < MAX_STAGES; ++s) {
-        level.stages[s] = Stage{GRID_COLUMNS, static_cast<std::int16_t>(s * 3), static_cast<std::int16_t>(s % 3)};
-        for (int c = 0; c < GRID_COLUMNS; ++c)
-            for (int r = 0; r < GRID_ROWS; ++r)
-                level.grid[s][c][r] = static_cast<TileCode>((s * 7 + c * 3 + r * 11) % 140);
-    }
-}
-
 using FileImage = std::pair<std::string, Bytes>;
 
 // Every file a save left in the current folder, but the editor's assets.

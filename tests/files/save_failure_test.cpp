@@ -1,11 +1,6 @@
 // A save that fails at any of its files: what stays on disk, and the editor
 // state. The failures are made so that they stop root too: a directory where
 // a file must go, and a file-size limit for write errors.
-#include <signal.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <cstdio>
 #include <filesystem>
 #include <map>
@@ -14,6 +9,7 @@
 #include "editor/file_commands.h"
 #include "editor/files/build_files.h"
 #include "editor/files/project_file.h"
+#include "tests/files/child_process.h"
 #include "tests/files/files_fixture.h"
 
 namespace fs = std::filesystem;
@@ -29,34 +25,6 @@ std::map<std::string, Bytes> folder_contents() {
         contents[name] = fs::is_directory(name) ? Bytes{'<', 'd', 'i', 'r', '>'} : read_bytes(name);
     }
     return contents;
-}
-
-// Runs body in a child process; its gtest failures are printed there, and
-// its exit status says whether there were any.
-template <typename Body>
-int in_child(Body body) {
-    std::fflush(nullptr);
-    const pid_t child = ::fork();
-    if (child == 0) {
-        body();
-        std::fflush(nullptr);
-        ::_exit(::testing::Test::HasFailure() ? 1 : 0);
-    }
-    int status = 0;
-    ::waitpid(child, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-}
-
-// Files may grow to at most limit bytes, and SIGXFSZ is ignored, so that
-// writes past the limit fail instead of ending the process.
-template <typename Body>
-int run_with_file_size_limit(rlim_t limit, Body body) {
-    return in_child([&] {
-        ::signal(SIGXFSZ, SIG_IGN);
-        const rlimit size_limit{limit, limit};
-        ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &size_limit), 0);
-        body();
-    });
 }
 
 void set_three_stage_level(Editor& editor) {
@@ -177,10 +145,7 @@ TEST_F(SaveFailureTest, AReadOnlyProjectFileIsNotReplaced) {
     const Level before = level;
     const EditorState state = editor_state;
     const int status = in_child([&] {
-        if (::geteuid() == 0) {   // permission bits do not stop root: save as nobody
-            ASSERT_EQ(::setgid(65534), 0);
-            ASSERT_EQ(::setuid(65534), 0);
-        }
+        become_nobody();
         const FileResult result = save_level_named(editor, "L");
         EXPECT_FALSE(result.ok);
         EXPECT_EQ(result.why, "L.OBJ: Permission denied");
