@@ -1,6 +1,8 @@
 // safe_file.cpp -- temporary file and rename for writes; one read for reads.
 #include "editor/files/safe_file.h"
 
+#include <sys/stat.h>
+
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -63,12 +65,13 @@ FileResult read_whole_file(const std::string& path, std::vector<std::uint8_t>& b
     FileHandle file(std::fopen(path.c_str(), "rb"));
     if (!file) return errno == ENOENT ? FileResult{false, "no such file"} : failed(errno);
 
-    std::error_code error;
-    const std::uintmax_t size = std::filesystem::file_size(path, error);
-    if (error == std::errc::is_a_directory) return FileResult{false, "is a folder"};
-    if (error) return failed(error);
+    // What was opened, not what the path names by now: a rename may have put
+    // a newer file in its place.
+    struct stat opened {};
+    if (::fstat(::fileno(file.get()), &opened) != 0) return failed(errno);
+    if (S_ISDIR(opened.st_mode)) return FileResult{false, "is a folder"};
 
-    bytes.resize(static_cast<std::size_t>(size));
+    bytes.resize(static_cast<std::size_t>(opened.st_size));
     errno = 0;
     const std::size_t got = bytes.empty() ? 0 : std::fread(bytes.data(), 1, bytes.size(), file.get());
     if (std::ferror(file.get())) return failed(errno);

@@ -259,10 +259,10 @@ TEST_F(RecoveryTest, TheWriterKeepsTheNewestLevelAndRemovesTheCopyWhenAllIsSaved
     // Without finish(): the thread writes it on its own, a moment later.
     EXPECT_TRUE(eventually([&] { return fs::exists(file.copy) && read_bytes(file.copy) ==
                                                                     encode_project(sample_level(49)); }));
-    EXPECT_TRUE(writer.copy_kept());
+    EXPECT_TRUE(eventually([&] { return writer.copy_kept(); }));
     writer.update(sample_level(50), false);
-    EXPECT_TRUE(eventually([&] { return !fs::exists(file.copy); }));
-    EXPECT_FALSE(fs::exists(file.note));
+    EXPECT_TRUE(eventually([&] { return !fs::exists(file.copy) && !fs::exists(file.note); }));
+    EXPECT_TRUE(eventually([&] { return !writer.copy_kept(); }));
     writer.update(sample_level(51), true);
     EXPECT_TRUE(writer.finish());
     EXPECT_EQ(read_bytes(file.copy), encode_project(sample_level(51)));
