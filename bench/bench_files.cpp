@@ -45,7 +45,7 @@ void write_whole(const FileImage& file)
 void BM_SaveFullLevelOverFloor(benchmark::State& state)
 {
     const AssetScratch scratch("bench");
-    fill_full_level();
+    fill_full_level(level);
     if (!save_level_as(level, "FULL").ok) {
         state.SkipWithError("the full level could not be saved");
         return;
@@ -64,7 +64,7 @@ BENCHMARK(BM_SaveFullLevelOverFloor)->Unit(benchmark::kMicrosecond);
 void BM_LoadFullLevelOverFloor(benchmark::State& state)
 {
     const AssetScratch scratch("bench");
-    fill_full_level();
+    fill_full_level(level);
     if (!save_level_as(level, "FULL").ok || !load_level_from("FULL", level).ok) {
         state.SkipWithError("the full level could not be saved and loaded");
         return;

@@ -12,41 +12,48 @@
 
 namespace {
 
-void full_level_with_cursor()
-{
-    fill_full_level();
-    editor_state.current_stage = 9;
-    editor_state.cursor_column = 60;
-    editor_state.scroll_column = 50;
-    editor_state.cursor_row = 6;
-    editor_state.selected_tile = 76;
-}
+// A full level, the cursor inside stage 10, tile 76 (with its partner) selected.
+struct FullLevel {
+    Level level;
+    EditorState state;
+    FullLevel()
+    {
+        fill_full_level(level);
+        state.current_stage = 9;
+        state.cursor_column = 60;
+        state.scroll_column = 50;
+        state.cursor_row = 6;
+        state.selected_tile = 76;
+    }
+};
 
 struct StepKind {
     const char* name;
-    std::function<void()> command;
+    std::function<void(Level&, EditorState&)> command;
 };
 
 const StepKind STEP_KINDS[] = {
-    {"place", [] { place_selected_tile(); }},
-    {"brush", [] { stamp_brush(0); }},
-    {"fill_row", [] { editor_state.selected_tile = 5; fill_row(); }},
-    {"delete_stage", [] { delete_stage(); }},
+    {"place", [](Level& l, EditorState& s) { place_selected_tile(l, s); }},
+    {"brush", [](Level& l, EditorState& s) { stamp_brush(l, s, 0); }},
+    {"fill_row", [](Level& l, EditorState& s) {
+         s.selected_tile = 5;
+         fill_row(l, s);
+     }},
+    {"delete_stage", [](Level& l, EditorState& s) { delete_stage(l, s); }},
 };
 
 // The history after one command of the kind; the level as the command left it.
-struct OneStep {
-    UndoHistory history;
-    StepPlace before;
+struct OneStep : FullLevel {
+    UndoHistory history{level};
+    StepPlace before = place_of(state);
     Level after;
     Level copy;
 
-    explicit OneStep(const StepKind& kind) : history((full_level_with_cursor(), level))
+    explicit OneStep(const StepKind& kind)
     {
-        before = place_of(editor_state);
-        kind.command();
+        kind.command(level, state);
         after = level;
-        history.record(level, before, place_of(editor_state));
+        history.record(level, before, place_of(state));
     }
     void copy_level()
     {
@@ -62,9 +69,9 @@ void BM_UndoOnFullLevelOverFloor(benchmark::State& state)
     state.SetLabel(kind.name);
     OneStep step(kind);
     time_against_floor(
-        state, [&] { benchmark::DoNotOptimize(step.history.undo(level)); }, [&] { step.copy_level(); },
-        [&] { step.history.redo(level); });
-    if (!(level == step.after))
+        state, [&] { benchmark::DoNotOptimize(step.history.undo(step.level)); }, [&] { step.copy_level(); },
+        [&] { step.history.redo(step.level); });
+    if (step.level != step.after)
         state.SkipWithError("undo and redo did not give the level back");
     state.counters["step_bytes"] = static_cast<double>(step.history.newest_step_bytes());
     state.counters["level_bytes"] = static_cast<double>(sizeof(Level));
@@ -79,11 +86,11 @@ void BM_RecordStepOnFullLevelOverFloor(benchmark::State& state)
     state.SetLabel(kind.name);
     OneStep step(kind);
     time_against_floor(
-        state, [&] { benchmark::DoNotOptimize(step.history.record(level, step.before, step.before)); },
+        state, [&] { benchmark::DoNotOptimize(step.history.record(step.level, step.before, step.before)); },
         [&] { step.copy_level(); },
         [&] {
-            step.history.undo(level);
-            level = step.after;
+            step.history.undo(step.level);
+            step.level = step.after;
         });
 }
 BENCHMARK(BM_RecordStepOnFullLevelOverFloor)->DenseRange(0, std::size(STEP_KINDS) - 1)->Unit(benchmark::kMicrosecond);
@@ -92,13 +99,13 @@ BENCHMARK(BM_RecordStepOnFullLevelOverFloor)->DenseRange(0, std::size(STEP_KINDS
 // its copy) against one compare of the two grids.
 void BM_RecordUnchangedOverFloor(benchmark::State& state)
 {
-    full_level_with_cursor();
-    UndoHistory history(level);
-    const Level same = level;
-    const StepPlace place = place_of(editor_state);
+    const FullLevel full;
+    UndoHistory history(full.level);
+    const Level same = full.level;
+    const StepPlace place = place_of(full.state);
     time_against_floor(
-        state, [&] { benchmark::DoNotOptimize(history.record(level, place, place)); },
-        [&] { benchmark::DoNotOptimize(std::memcmp(&level.grid, &same.grid, sizeof level.grid)); });
+        state, [&] { benchmark::DoNotOptimize(history.record(full.level, place, place)); },
+        [&] { benchmark::DoNotOptimize(std::memcmp(&full.level.grid, &same.grid, sizeof same.grid)); });
 }
 BENCHMARK(BM_RecordUnchangedOverFloor)->Unit(benchmark::kMicrosecond);
 

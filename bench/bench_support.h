@@ -44,9 +44,9 @@ void time_against_floor(benchmark::State& state, Work work, Floor floor)
 
 // A full level: 20 stages of width 128, a title and an author, tiles
 // everywhere (codes below 140, as a level maker places them).
-inline void fill_full_level()
+inline void fill_full_level(Level& level)
 {
-    reset_model();
+    level = Level{};
     level.stage_count = MAX_STAGES;
     level.title = "THE CASTLE IN THE SKY";
     level.author = "SOMEONE AT SKYVANE";

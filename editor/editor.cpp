@@ -174,6 +174,8 @@ TurnResult run_command(Editor& editor, Command command)
             --s.picker_y;
         break;
     case Command::TimeUp: time_up(stage); break;
+    case Command::Undo: undo_step(editor); break;
+    case Command::Redo: redo_step(editor); break;
     }
     return TurnResult::Continue;
 }
@@ -198,6 +200,7 @@ StartUpFailure start_session(Editor& editor)
         return failure;
     }
     reset_stages(editor.level);
+    begin_work(editor);
     return StartUpFailure::None;
 }
 
@@ -221,6 +224,8 @@ void editor_draw_frame(Editor& editor)
         update_picker_cursor(editor);
     draw_screen(editor);
     draw_stage_cursor(editor);
+    if (!editor.news.empty())
+        draw_news_line(editor.news);
     flip();
     s.previous_picker_x = s.picker_x;
     s.previous_picker_y = s.picker_y;
@@ -232,11 +237,17 @@ TurnResult editor_turn(Editor& editor)
     const std::optional<PcKey> key = read_key();
     if (!key)
         return TurnResult::Closed;
+    editor.news.clear();
+    const EditorState before = editor.state;
     // Letters and the four marks type their tile and then act as Right.
     if (const std::optional<TileCode> tile = typed_tile(*key))
         place_code(editor.level, editor.state, *tile);
     const TurnResult result = run_command(editor, command_for_key(*key));
     editor.state.selected_tile = i16(editor.state.picker_y * PICKER_COLUMNS + editor.state.picker_x);
+    note_turn(editor, before);
+    if (editor.work.unsaved)
+        if (std::optional<std::string> failure = take_copy_failure(editor.work))
+            editor.news = std::move(*failure);
     return result;
 }
 
@@ -268,6 +279,12 @@ bool run_editor(Editor& editor)
         return false;
     }
     editor_loop(editor);
+    // Brought up to date before the farewell, which then says it is there.
+    const bool copy_kept = end_work(editor);
     editor_farewell();
+    if (copy_kept) {
+        std::fputs(recovery_farewell_line(editor.work).c_str(), stdout);
+        std::fflush(stdout);
+    }
     return true;
 }

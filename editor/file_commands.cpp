@@ -14,7 +14,34 @@ std::optional<std::string> ask_name()
     return prompt_text(FILE_NAME_PROMPT.x, FILE_NAME_PROMPT.y, COLOUR_FILE_NAME_PROMPT, MAX_LEVEL_NAME);
 }
 
+// Cut to the row: trailing ", ..." parts go first, then what is left over.
+std::string fitted(std::string line)
+{
+    while (static_cast<int>(line.size()) > NEWS_COLUMNS) {
+        const std::size_t comma = line.rfind(", ");
+        if (comma == std::string::npos)
+            break;
+        line.resize(comma);
+    }
+    if (static_cast<int>(line.size()) > NEWS_COLUMNS)
+        line.resize(NEWS_COLUMNS);
+    return line;
+}
+
 }  // namespace
+
+std::string file_news(FileCommand command, std::string_view name, const FileResult& result)
+{
+    const std::string level_name(name);
+    if (result.ok)
+        return fitted((command == FileCommand::Save ? "saved as " : "loaded ") + level_name);
+    if (result.why == NAME_RULE)
+        return fitted(std::string("names are ") + NAME_RULE);
+    // A failed save names the file that failed; a load has one file.
+    if (command == FileCommand::Save)
+        return fitted(result.why);
+    return fitted(level_name + PROJECT_EXTENSION + ": " + result.why);
+}
 
 FileResult save_level_named(Editor& editor, std::string_view name)
 {
@@ -23,6 +50,7 @@ FileResult save_level_named(Editor& editor, std::string_view name)
         editor.state.current_stage = 0;
         editor.state.cursor_column = 0;
         editor.state.scroll_column = 0;
+        note_saved(editor, name);
     }
     return result;
 }
@@ -30,8 +58,10 @@ FileResult save_level_named(Editor& editor, std::string_view name)
 FileResult load_level_named(Editor& editor, std::string_view name)
 {
     FileResult result = load_level_from(name, editor.level);
-    if (result.ok)
+    if (result.ok) {
         editor.state.current_stage = 0;
+        note_saved(editor, name);
+    }
     return result;
 }
 
@@ -40,7 +70,9 @@ std::optional<FileResult> save_level(Editor& editor)
     const std::optional<std::string> name = ask_name();
     if (!name)
         return std::nullopt;
-    return save_level_named(editor, *name);
+    FileResult result = save_level_named(editor, *name);
+    editor.news = file_news(FileCommand::Save, *name, result);
+    return result;
 }
 
 std::optional<FileResult> load_level(Editor& editor)
@@ -48,5 +80,7 @@ std::optional<FileResult> load_level(Editor& editor)
     const std::optional<std::string> name = ask_name();
     if (!name)
         return std::nullopt;
-    return load_level_named(editor, *name);
+    FileResult result = load_level_named(editor, *name);
+    editor.news = file_news(FileCommand::Load, *name, result);
+    return result;
 }

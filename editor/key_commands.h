@@ -61,6 +61,8 @@ enum class Command : std::uint8_t {
     TimeDown,
     PickerUp,
     TimeUp,
+    Undo,
+    Redo,
     Quit,
 };
 
@@ -118,6 +120,10 @@ inline constexpr KeyBinding KEY_BINDINGS[] = {
     {'u',            KeyKinds::Both, Command::TimeDown,       "time limit down by 4 seconds (0–252, wrapping)"},
     {'w',            KeyKinds::Both, Command::PickerUp,       "picker cursor up"},
     {'z',            KeyKinds::Both, Command::TimeUp,         "time limit up by 4 seconds"},
+    // Newer than the shared space: the ordinary keys alone, not the extended
+    // keys of scan codes 26 and 25 (Alt+[ and Alt+P).
+    {KEY_CTRL_Z,     KeyKinds::Ordinary, Command::Undo,       "undo the last change to the level, and show where it was"},
+    {KEY_CTRL_Y,     KeyKinds::Ordinary, Command::Redo,       "redo what Ctrl+Z undid"},
 };
 // clang-format on
 

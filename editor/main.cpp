@@ -1,6 +1,6 @@
 // main.cpp -- the editor program: its few options, then the editor itself.
 //
-//   skyvane-editor [--levels-folder]
+//   skyvane-editor [--levels-folder] [--recover]
 //   skyvane-editor --help | --version
 //
 // Without options it works in the current folder as it always has.
@@ -30,7 +30,7 @@ constexpr int STATUS_BAD_COMMAND_LINE = 2;
 
 void print_help(const std::string& name)
 {
-    std::printf("Usage: %s [--levels-folder]\n"
+    std::printf("Usage: %s [--levels-folder] [--recover]\n"
                 "       %s --help | --version\n"
                 "\n"
                 "The Skyvane level editor: paints the stages of a level for the TI-86 game\n"
@@ -39,6 +39,8 @@ void print_help(const std::string& name)
                 "Options:\n"
                 "  --levels-folder  work in ~/%s, made when missing, instead of the current\n"
                 "                   folder (the desktop's menu entry starts the editor so)\n"
+                "  --recover        start with the unsaved changes that the last session in\n"
+                "                   this folder left in its recovery copy\n"
                 "  --help           show this text and end\n"
                 "  --version        show the version and end\n"
                 "\n",
@@ -54,15 +56,17 @@ void print_help(const std::string& name)
                "  F2  F3                      save, load a level (asks for its name)\n"
                "  F5 F6 F7 F8                 stage: delete, insert, previous, next\n"
                "  F9 F10                      drop the last stage, add one at the end\n"
+               "  Ctrl+Z  Ctrl+Y              undo, redo a change to the level\n"
                "  Alt+Enter                   full screen on and off\n"
-               "  Esc                         quit; nothing is asked or saved on the way out\n"
+               "  Esc                         quit; nothing is asked on the way out\n"
                "\n",
                stdout);
     std::printf("Files:\n"
                 "  Levels are saved in and loaded from the current folder: F2 writes NAME.OBJ,\n"
                 "  the build inputs NAME.TMP and NAME.000 onwards, and MKLVL.BAT.\n"
-                // Recovery copies: once the editor keeps them (--recover), their
-                // folder, $XDG_STATE_HOME/skyvane/, gets its lines here.
+                "  While the level holds unsaved changes, a recovery copy of it is kept in\n"
+                "  $XDG_STATE_HOME/skyvane/ (~/.local/state/skyvane/), one per working folder;\n"
+                "  --recover starts from it.\n"
                 "  The font STD.FNT and the tile sheet TILS.PCX are read from the first of\n"
                 "  these folders that holds them:\n"
                 "    the current folder (a tile sheet of your own there wins)\n"
@@ -107,6 +111,7 @@ int main(int argc, char** argv)
 {
     const std::string name = argc > 0 ? fs::path(argv[0]).filename().string() : INSTALLED_NAME;
     bool levels_folder = false;
+    bool recover = false;
     for (int i = 1; i < argc; ++i) {
         const std::string_view arg = argv[i];
         if (arg == "--help") {
@@ -121,6 +126,10 @@ int main(int argc, char** argv)
             levels_folder = true;
             continue;
         }
+        if (arg == "--recover") {
+            recover = true;
+            continue;
+        }
         // The editor opens levels with F3: a file name here would be ignored silently.
         std::fprintf(stderr, "%s: %s '%s'; see %s --help\n", name.c_str(),
                      arg.starts_with('-') ? "unknown option" : "unexpected argument", argv[i], name.c_str());
@@ -129,5 +138,10 @@ int main(int argc, char** argv)
     if (levels_folder && !enter_levels_folder(name))
         return STATUS_FAILED;
     const auto editor = std::make_unique<Editor>();
+    const std::string recover_command = name + (levels_folder ? " --levels-folder" : "") + " --recover";
+    const RecoverySetUp recovery = set_up_recovery(editor->work, recover, recover_command);
+    std::fputs(recovery.line.c_str(), stderr);
+    if (!recovery.go_on)
+        return STATUS_FAILED;
     return run_editor(*editor) ? 0 : STATUS_FAILED;
 }

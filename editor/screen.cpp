@@ -194,3 +194,9 @@ void draw_stage_cursor(const Editor& editor)
     draw_cell_outline(COLOUR_STAGE_CURSOR, STAGE_VIEW.x1 + TILE_SIZE * (s.cursor_column - s.scroll_column),
                       STAGE_VIEW.y1 + TILE_SIZE * s.cursor_row);
 }
+
+void draw_news_line(const std::string& text)
+{
+    const std::string shown = text.substr(0, NEWS_COLUMNS);
+    draw_text(COLOUR_NEWS, COLOUR_BACKGROUND, "%s", NEWS_LINE.x, NEWS_LINE.y, shown.c_str());
+}

@@ -3,6 +3,8 @@
 // panel and the two cursors. Where each stands: screen_layout.h.
 #pragma once
 
+#include <string>
+
 #include "editor/files/data_files.h"
 #include "editor/session.h"
 
@@ -31,3 +33,6 @@ void update_picker_cursor(const Editor& editor);
 // Stage view, end-of-stage marker, scroll bar and panel.
 void draw_screen(const Editor& editor);
 void draw_stage_cursor(const Editor& editor);
+
+// A line of news (NEWS_LINE): its first NEWS_COLUMNS characters.
+void draw_news_line(const std::string& text);

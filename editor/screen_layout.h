@@ -74,6 +74,13 @@ constexpr ScreenPoint AUTHOR_PROMPT = {8 * TILE_SIZE, AUTHOR_LINE_Y};
 // A finished prompt clears the bottom band of the screen.
 constexpr ScreenRect PROMPT_CLEARED_BAND = {0, 180, 319, 199};
 
+// ---- News ----------------------------------------------------------------------
+// What F2 or F3 came to, until the next key: a line on the file-name
+// prompt's row, in its colours, at most a screen's width of characters.
+constexpr ScreenPoint NEWS_LINE = FILE_NAME_PROMPT;
+constexpr std::uint8_t COLOUR_NEWS = COLOUR_FILE_NAME_PROMPT;
+constexpr int NEWS_COLUMNS = (PANEL.x2 + 1) / TILE_SIZE;
+
 // ---- Never drawn after start-up: these keep the background colour -------------------
 constexpr ScreenRect BACKGROUND_AREAS[] = {
     {0, STAGE_VIEW.y2 + 1, STAGE_VIEW.x2, SCROLL_BAR.y1 - 1},   // the row between view and scroll bar

@@ -11,8 +11,10 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <string>
 
 #include "editor/level.h"
+#include "editor/unsaved_work.h"
 #include "gfx/font.h"
 
 // One tile: an 8 x 8 Block in far memory (4 bytes of size, 64 pixels), given
@@ -44,6 +46,8 @@ struct Editor {
     EditorState state;
     TileSheet tiles;
     std::array<std::uint8_t, FONT_SIZE> font{};   // STD.FNT, the current font while the session runs
+    UnsavedWork work;     // undo history, recovery copy, window title
+    std::string news;     // a line for the bottom row until the next key: what F2 or F3 came to
 
     Editor() = default;
     Editor(const Editor&) = delete;

@@ -3,7 +3,7 @@
 // like the editor itself, and finds STD.FNT and TILS.PCX as the editor does.
 //
 //   editor_headless [--keys SCRIPT_TEXT] [--png FILE] [--raw FILE]
-//                   [--every-frame] [--scale N] [SCRIPT_FILE]
+//                   [--every-frame] [--scale N] [--recover] [SCRIPT_FILE]
 //   editor_headless --help | --version
 #include <cstdio>
 #include <cstdlib>
@@ -29,6 +29,7 @@ struct Options {
     std::string raw_path;
     bool every_frame = false;
     int scale = 1;
+    bool recover = false;
 };
 
 Options options;
@@ -43,7 +44,7 @@ void print_usage(std::FILE* out)
     const int indent = static_cast<int>(program_name.size()) + 8;
     std::fprintf(out,
                  "usage: %s [--keys SCRIPT_TEXT] [--png FILE] [--raw FILE]\n"
-                 "%*s[--every-frame] [--scale N] [SCRIPT_FILE]\n",
+                 "%*s[--every-frame] [--scale N] [--recover] [SCRIPT_FILE]\n",
                  name, indent, "");
     if (out == stdout)
         std::fprintf(out, "       %s --help | --version\n", name);
@@ -64,11 +65,14 @@ void print_help()
                "                            768 bytes of the palette (0-63 each)\n"
                "  --every-frame             every frame instead, numbered: shot-0001.png, ...\n"
                "  --scale N                 PNG pixels N x N (1-8)\n"
+               "  --recover                 start with the unsaved changes of this folder's\n"
+               "                            recovery copy, as the editor does\n"
                "  --help                    show this text and end\n"
                "  --version                 show the version and end\n"
                "\n"
                "When the keys run out the editor ends as when its window is closed: farewell,\n"
-               "status 0. A start-up failure gives status 1, a bad command line or script 2.\n"
+               "status 0; unsaved changes stay in the recovery copy. A start-up failure, or\n"
+               "--recover without a sound copy, gives status 1, a bad command line or script 2.\n"
                "Key scripts: tokens such as a, Space, F2, Right*15, \"text\", 0x41, ext:0x73;\n"
                "# starts a comment.\n",
                stdout);
@@ -176,6 +180,8 @@ Request read_command_line(int argc, char** argv, std::string& script)
             }
         } else if (arg == "--every-frame") {
             options.every_frame = true;
+        } else if (arg == "--recover") {
+            options.recover = true;
         } else if (!arg.empty() && arg[0] != '-') {
             const std::optional<std::string> text = read_file(arg);
             if (!text) {
@@ -213,6 +219,10 @@ int main(int argc, char** argv)
     push_script_keys(keys);
     // When the script runs out the editor ends as when its window is closed.
     const auto editor = std::make_unique<Editor>();
+    const RecoverySetUp recovery = set_up_recovery(editor->work, options.recover, program_name + " --recover");
+    std::fputs(recovery.line.c_str(), stderr);
+    if (!recovery.go_on)
+        return 1;
     if (!run_editor(*editor))
         return 1;
     write_frames();

@@ -158,6 +158,15 @@ std::optional<RecoveryFile> recovery_file_here()
     return recovery_file_for(*folder, here);
 }
 
+std::string prepare_recovery_folder(const RecoveryFile& file)
+{
+    if (std::string why = make_folders(file.folder); !why.empty())
+        return why;
+    if (::access(file.folder.c_str(), W_OK | X_OK) != 0)
+        return error_text(errno);
+    return {};
+}
+
 std::string write_recovery_copy(const RecoveryFile& file, const Level& level)
 {
     if (std::string why = make_folders(file.folder); !why.empty())

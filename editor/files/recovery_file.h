@@ -48,6 +48,10 @@ RecoveryFile recovery_file_for(const std::filesystem::path& state_folder,
 // The recovery file of the current folder in this process's environment.
 std::optional<RecoveryFile> recovery_file_here();
 
+// Creates the state folder when missing (mode 0700) and checks that files can
+// be made in it: an empty text, or why not.
+std::string prepare_recovery_folder(const RecoveryFile& file);
+
 // Creates the state folder when missing (mode 0700), writes the note unless it
 // is there, then the copy: into a file of its own beside it, synced, renamed
 // over the copy, and the folder synced. An empty text on success, otherwise

@@ -38,10 +38,11 @@ TEST(EditorCommandLine, HelpAndVersionNeedNoDisplay)
     const ProcessResult help = run_editor(folder.path, {"--levels-folder", "--help"});
     EXPECT_EQ(help.status, 0);
     EXPECT_EQ(help.err, "");
-    EXPECT_EQ(help.out.rfind("Usage: editor [--levels-folder]\n", 0), 0u) << help.out;
+    EXPECT_EQ(help.out.rfind("Usage: editor [--levels-folder] [--recover]\n", 0), 0u) << help.out;
     // The options, the keys in short, and where the files come from and go.
-    for (const std::string wanted : {"--levels-folder", "--help", "--version", "~/Skyvane", "Esc", "F2", "F3",
-                                     "a d w s", "NAME.OBJ", "MKLVL.BAT", "STD.FNT", "TILS.PCX", KIT_DATA_DIR})
+    for (const std::string wanted : {"--levels-folder", "--recover", "--help", "--version", "~/Skyvane", "Esc", "F2",
+                                     "F3", "a d w s", "Ctrl+Z", "NAME.OBJ", "MKLVL.BAT", "STD.FNT", "TILS.PCX",
+                                     "$XDG_STATE_HOME/skyvane/", KIT_DATA_DIR})
         EXPECT_NE(help.out.find(wanted), std::string::npos) << wanted;
     for (std::size_t start = 0, end; (end = help.out.find('\n', start)) != std::string::npos; start = end + 1)
         EXPECT_LT(end - start, 80u) << help.out.substr(start, end - start);

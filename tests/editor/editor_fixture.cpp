@@ -97,6 +97,7 @@ void EditorTest::reset_model()
 {
     level = Level{};
     editor_state = EditorState{};
+    begin_work(editor);
 }
 
 void EditorTest::TearDown() { std::filesystem::current_path(home); }

@@ -38,7 +38,8 @@ public:
     // A fresh machine and session, started up again (cases of one table).
     void restart();
 
-    // The level and the cursors back to the start, without a new start-up.
+    // The level and the cursors back to the start, without a new start-up;
+    // the undo history begins there.
     void reset_model();
 
     // Queues the keys of a key script, runs turns until they are used up and

@@ -29,15 +29,23 @@ std::string text_of(const fs::path& file)
 }
 
 constexpr const char* FAREWELL_FIRST_LINE = "Thanks for using the Skyvane level editor!\n";
+// After the farewell, only when the keys left changes that no file holds.
+constexpr const char* RECOVERY_LINE = "Your unsaved changes are kept: editor_headless --recover brings them back.\n";
 
-void expect_farewell(const RunnerResult& run)
+enum class Unsaved { None, Kept };
+
+void expect_farewell(const RunnerResult& run, Unsaved unsaved = Unsaved::None)
 {
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.out.rfind(FAREWELL_FIRST_LINE, 0), 0u) << run.out;
-    EXPECT_GT(run.out.size(), std::string(FAREWELL_FIRST_LINE).size());
-    // The credit lines end with an empty line.
-    EXPECT_EQ(run.out.substr(run.out.size() - 2), "\n\n") << run.out;
-    EXPECT_EQ(run.out.find("\n\n"), run.out.size() - 2) << run.out;
+    const std::string after = unsaved == Unsaved::Kept ? RECOVERY_LINE : "";
+    ASSERT_GT(run.out.size(), std::string(FAREWELL_FIRST_LINE).size() + after.size());
+    // The credit lines end with an empty line; the one line about the kept
+    // copy comes after them, and only when there is one.
+    const std::string farewell = run.out.substr(0, run.out.size() - after.size());
+    EXPECT_EQ(run.out.substr(farewell.size()), after) << run.out;
+    EXPECT_EQ(farewell.substr(farewell.size() - 2), "\n\n") << run.out;
+    EXPECT_EQ(farewell.find("\n\n"), farewell.size() - 2) << run.out;
 }
 
 // A copy of the runner in a folder of its own, without the files the build
@@ -115,9 +123,9 @@ TEST(EditorRunner, FindsItsFilesInTheWorkingFolderFirstThenBesideItself)
     // as with copies of them in the working folder.
     TempFolder with_copies;
     copy_assets(with_copies.path);
-    expect_farewell(run_in(with_copies.path, {"--keys", "d Space", "--raw", "frame.raw"}));
+    expect_farewell(run_in(with_copies.path, {"--keys", "d Space", "--raw", "frame.raw"}), Unsaved::Kept);
     TempFolder empty;
-    expect_farewell(run_in(empty.path, {"--keys", "d Space", "--raw", "frame.raw"}));
+    expect_farewell(run_in(empty.path, {"--keys", "d Space", "--raw", "frame.raw"}), Unsaved::Kept);
     EXPECT_EQ(read_bytes(empty.path / "frame.raw"), read_bytes(with_copies.path / "frame.raw"));
     std::vector<std::string> left;
     for (const auto& entry : fs::directory_iterator(empty.path))
@@ -135,7 +143,7 @@ TEST(EditorRunner, FindsItsFilesInTheWorkingFolderFirstThenBesideItself)
     std::ofstream(own.path / "TILS.PCX", std::ios::binary)
         .write(reinterpret_cast<const char*>(sheet.data()), static_cast<std::streamsize>(sheet.size()));
     fs::remove(own.path / "STD.FNT");
-    expect_farewell(run_in(own.path, {"--keys", "d Space", "--raw", "frame.raw"}));
+    expect_farewell(run_in(own.path, {"--keys", "d Space", "--raw", "frame.raw"}), Unsaved::Kept);
     const std::vector<std::uint8_t> shown = read_bytes(own.path / "frame.raw");
     const std::vector<std::uint8_t> built = read_bytes(empty.path / "frame.raw");
     ASSERT_EQ(shown.size(), 64768u);
@@ -157,7 +165,8 @@ TEST(EditorRunner, HelpAndVersionNeedNoFilesAndEndWithZero)
     EXPECT_EQ(help.status, 0);
     EXPECT_EQ(help.err, "");
     EXPECT_EQ(help.out.rfind("usage: editor_headless [--keys SCRIPT_TEXT]", 0), 0u) << help.out;
-    for (const char* option : {"--keys", "--png", "--raw", "--every-frame", "--scale", "--help", "--version"})
+    for (const char* option :
+         {"--keys", "--png", "--raw", "--every-frame", "--scale", "--recover", "--help", "--version"})
         EXPECT_NE(help.out.find(option), std::string::npos) << option;
     for (std::size_t start = 0, end; (end = help.out.find('\n', start)) != std::string::npos; start = end + 1)
         EXPECT_LT(end - start, 80u) << help.out.substr(start, end - start);
@@ -198,7 +207,8 @@ TEST(EditorRunner, PngAndRawHoldTheSameLastFrame)
 {
     TempFolder folder;
     copy_assets(folder.path);
-    expect_farewell(run_in(folder.path, {"--keys", "s d Right*3 Space Down", "--png", "last.png", "--raw", "last.raw"}));
+    expect_farewell(run_in(folder.path, {"--keys", "s d Right*3 Space Down", "--png", "last.png", "--raw", "last.raw"}),
+                    Unsaved::Kept);
     const std::vector<std::uint8_t> raw = read_bytes(folder.path / "last.raw");
     ASSERT_EQ(raw.size(), 64000u + 768u);
     // Stage cursor at column 3, row 1, in colour 13; picker cursor on tile 11.

@@ -14,202 +14,231 @@
 #include "editor/history.h"
 #include "editor/level.h"
 #include "tests/editor/editor_fixture.h"
+#include "tests/editor/model_print.h"
 
 namespace {
+
+// The level and cursors the commands work on.
+struct Model {
+    Level level;
+    EditorState state;
+};
 
 // A level someone has worked on: four stages of different widths, times and
 // tasks, tiles everywhere (beyond the widths and in unused slots too), a
 // title and an author; the cursor inside stage 1.
-void busy_level()
+Model busy_model()
 {
-    reset_model();
-    level.stage_count = 4;
-    level.title = "THE CASTLE";
-    level.author = "ME";
+    Model m;
+    m.level.stage_count = 4;
+    m.level.title = "THE CASTLE";
+    m.level.author = "ME";
     for (int s = 0; s < MAX_STAGES; ++s) {
-        level.stages[s] = Stage{static_cast<std::uint8_t>(16 + 9 * s), static_cast<std::int16_t>(s * 3),
-                                static_cast<std::int16_t>(s % 3)};
+        m.level.stages[s] = Stage{static_cast<std::uint8_t>(16 + 9 * s), static_cast<std::int16_t>(s * 3),
+                                  static_cast<std::int16_t>(s % 3)};
         for (int c = 0; c < GRID_COLUMNS; ++c)
             for (int r = 0; r < GRID_ROWS; ++r)
-                level.grid[s][c][r] = static_cast<TileCode>((s * 7 + c * 3 + r * 11) % 150);
+                m.level.grid[s][c][r] = static_cast<TileCode>((s * 7 + c * 3 + r * 11) % 150);
     }
-    editor_state.current_stage = 1;
-    editor_state.cursor_column = 20;
-    editor_state.scroll_column = 8;
-    editor_state.cursor_row = 5;
-    editor_state.selected_tile = 76;
+    m.state.current_stage = 1;
+    m.state.cursor_column = 20;
+    m.state.scroll_column = 8;
+    m.state.cursor_row = 5;
+    m.state.selected_tile = 76;
+    return m;
 }
 
-int current_width() { return level.stages[editor_state.current_stage].width; }
-void set_width(int width) { level.stages[editor_state.current_stage].width = static_cast<std::uint8_t>(width); }
+Stage& current(Model& m) { return m.level.stages[m.state.current_stage]; }
+
+void set_width(Model& m, int width) { current(m).width = static_cast<std::uint8_t>(width); }
 
 // What the key commands do to the level, one command of each kind.
 struct StepCase {
     const char* kind;
-    std::function<void()> command;
+    std::function<void(Model&)> command;
 };
 
 const StepCase STEP_CASES[] = {
-    {"place with its partner", [] { place_selected_tile(); }},
-    {"place at the last column", [] { editor_state.cursor_column = 127; editor_state.scroll_column = 112;
-                                      place_selected_tile(); }},
-    {"clear", [] { clear_cell(); }},
-    {"fill row", [] { editor_state.selected_tile = 3; fill_row(); }},
-    {"brush", [] { stamp_brush(0); }},
-    {"letter", [] { place_code(110); }},
-    {"widen", [] { set_width(std::min(current_width() + 1, 112)); }},
-    {"narrow", [] {
-         if (current_width() > DEFAULT_STAGE_WIDTH) {
-             set_width(current_width() - 1);
-             --editor_state.cursor_column;
-             --editor_state.scroll_column;
+    {"place with its partner", [](Model& m) { place_selected_tile(m.level, m.state); }},
+    {"place at the last column", [](Model& m) {
+         m.state.cursor_column = 127;
+         m.state.scroll_column = 112;
+         place_selected_tile(m.level, m.state);
+     }},
+    {"clear", [](Model& m) { clear_cell(m.level, m.state); }},
+    {"fill row", [](Model& m) {
+         m.state.selected_tile = 3;
+         fill_row(m.level, m.state);
+     }},
+    {"brush", [](Model& m) { stamp_brush(m.level, m.state, 0); }},
+    {"letter", [](Model& m) { place_code(m.level, m.state, 110); }},
+    {"widen", [](Model& m) { set_width(m, std::min(current(m).width + 1, MAX_WIDENED_WIDTH)); }},
+    {"narrow", [](Model& m) {
+         if (current(m).width > MIN_STAGE_WIDTH) {
+             set_width(m, current(m).width - 1);
+             --m.state.cursor_column;
+             --m.state.scroll_column;
          }
      }},
-    {"widen by moving right", [] { editor_state.cursor_column = 127; editor_state.scroll_column = 112; set_width(128); }},
-    {"time", [] { level.stages[editor_state.current_stage].time = 63; }},
-    {"task", [] { level.stages[editor_state.current_stage].task = 2; }},
-    {"insert stage", [] { insert_stage(); }},
-    {"delete stage", [] { delete_stage(); }},
-    {"delete the last of twenty", [] { level.stage_count = 20; editor_state.current_stage = 19; delete_stage(); }},
-    {"drop stage", [] { level.stage_count = static_cast<std::int16_t>(std::max(1, level.stage_count - 1)); }},
-    {"add stage", [] { level.stage_count = static_cast<std::int16_t>(std::min(MAX_STAGES, level.stage_count + 1)); }},
-    {"title and author", [] { level.title = "A NEW TITLE OF 25 LETTERS"; level.author.reset(); }},
-    {"load a whole level", [] {
-         Level saved = level;
-         level.stage_count = 2;
-         level.title = "OTHER";
-         level.stages[0] = Stage{40, 1, 1};
-         level.grid[0][39][7] = 149;
-         ASSERT_TRUE(save_level_as(level, "OTHER").ok);
-         level = saved;
-         ASSERT_TRUE(load_level_from("OTHER", level).ok);
+    {"widen by moving right", [](Model& m) {
+         m.state.cursor_column = 127;
+         m.state.scroll_column = 112;
+         set_width(m, 128);
+     }},
+    {"time", [](Model& m) { current(m).time = 63; }},
+    {"task", [](Model& m) { current(m).task = 2; }},
+    {"insert stage", [](Model& m) { insert_stage(m.level, m.state); }},
+    {"delete stage", [](Model& m) { delete_stage(m.level, m.state); }},
+    {"delete the last of twenty", [](Model& m) {
+         m.level.stage_count = 20;
+         m.state.current_stage = 19;
+         delete_stage(m.level, m.state);
+     }},
+    {"drop stage", [](Model& m) { m.level.stage_count = static_cast<std::int16_t>(std::max(1, m.level.stage_count - 1)); }},
+    {"add stage", [](Model& m) {
+         m.level.stage_count = static_cast<std::int16_t>(std::min(MAX_STAGES, m.level.stage_count + 1));
+     }},
+    {"title and author", [](Model& m) {
+         m.level.title = "A NEW TITLE OF 25 LETTERS";
+         m.level.author.reset();
+     }},
+    {"load a whole level", [](Model& m) {
+         Level other = m.level;
+         other.stage_count = 2;
+         other.title = "OTHER";
+         other.stages[0] = Stage{40, 1, 1};
+         other.grid[0][39][7] = 149;
+         ASSERT_TRUE(save_level_as(other, "OTHER").ok);
+         ASSERT_TRUE(load_level_from("OTHER", m.level).ok);
+         m.state.current_stage = 0;
      }},
 };
 
+// The load case reads and writes a file: each test has a folder of its own.
 using History = EditorTest;
 
 TEST_F(History, EveryKindOfStepIsUndoneAndRedoneExactly)
 {
     for (const StepCase& c : STEP_CASES) {
         SCOPED_TRACE(c.kind);
-        busy_level();
-        const Level start = level;
-        const StepPlace before = place_of(editor_state);
+        Model m = busy_model();
+        const Level start = m.level;
+        const StepPlace before = place_of(m.state);
         UndoHistory history(start);
 
-        c.command();
-        const Level after = level;
-        const StepPlace place_after = place_of(editor_state);
+        c.command(m);
+        const Level after = m.level;
+        const StepPlace place_after = place_of(m.state);
         ASSERT_NE(after, start) << "the command changed nothing";
-        ASSERT_TRUE(history.record(level, before, place_after));
+        ASSERT_TRUE(history.record(m.level, before, place_after));
         EXPECT_EQ(history.undo_count(), 1u);
 
-        EXPECT_EQ(history.undo(level), before);
-        EXPECT_TRUE(level == start);
-        EXPECT_EQ(history.undo(level), std::nullopt);
-        EXPECT_EQ(history.redo(level), place_after);
-        EXPECT_TRUE(level == after);
-        EXPECT_EQ(history.redo(level), std::nullopt);
+        EXPECT_EQ(history.undo(m.level), before);
+        EXPECT_EQ(m.level, start);
+        EXPECT_EQ(history.undo(m.level), std::nullopt);
+        EXPECT_EQ(history.redo(m.level), place_after);
+        EXPECT_EQ(m.level, after);
+        EXPECT_EQ(history.redo(m.level), std::nullopt);
         // And once more, from the state the redo left.
-        EXPECT_EQ(history.undo(level), before);
-        EXPECT_TRUE(level == start);
+        EXPECT_EQ(history.undo(m.level), before);
+        EXPECT_EQ(m.level, start);
     }
 }
 
 TEST_F(History, CommandsThatChangeNothingAddNoStep)
 {
-    const std::function<void()> idle[] = {
-        [] { editor_state.cursor_column = 3; editor_state.current_stage = 2; },    // moves
-        [] { level.grid[1][20][5] = level.grid[1][20][5]; },                         // same tile again
-        [] { level.title = std::string("THE CASTLE"); },                            // same text, a new string
-        [] { level.stages[1].time = 64; level.stages[1].time = 3; },                // there and back
+    const std::function<void(Model&)> idle[] = {
+        [](Model& m) { m.state.cursor_column = 3; m.state.current_stage = 2; },      // moves
+        [](Model& m) { m.level.grid[1][20][5] = m.level.grid[1][20][5]; },           // the same tile again
+        [](Model& m) { m.level.title = std::string("THE CASTLE"); },                // the same text, a new string
+        [](Model& m) { m.level.stages[1].time = 64; m.level.stages[1].time = 3; },  // there and back
     };
-    busy_level();
-    UndoHistory history(level);
+    Model m = busy_model();
+    UndoHistory history(m.level);
     for (const auto& command : idle) {
-        command();
-        EXPECT_FALSE(history.record(level, place_of(editor_state), place_of(editor_state)));
+        command(m);
+        EXPECT_FALSE(history.record(m.level, place_of(m.state), place_of(m.state)));
     }
     EXPECT_EQ(history.undo_count(), 0u);
     EXPECT_EQ(history.steps_memory_bytes(), 0u);
-    // An unset title is not an empty one.
-    level.author.reset();
-    EXPECT_TRUE(history.record(level, {}, {}));
-    level.author = "";
-    EXPECT_TRUE(history.record(level, {}, {}));
+    // An unset text is not an empty one.
+    m.level.author.reset();
+    EXPECT_TRUE(history.record(m.level, {}, {}));
+    m.level.author = "";
+    EXPECT_TRUE(history.record(m.level, {}, {}));
 }
 
 // A long run of random commands, each recorded: undoing every step gives back
 // each level on the way in reverse, redoing every step each level again.
 TEST_F(History, UndoingEverythingGivesBackTheStartAndRedoingTheEnd)
 {
-    busy_level();
-    UndoHistory history(level);
-    std::vector<Level> levels{level};
-    std::vector<StepPlace> places{place_of(editor_state)};
+    Model m = busy_model();
+    UndoHistory history(m.level);
+    std::vector<Level> levels{m.level};
+    std::vector<StepPlace> places{place_of(m.state)};
     std::mt19937 random(7);
     for (int i = 0; i < 400; ++i) {
-        const StepPlace before = place_of(editor_state);
-        editor_state.cursor_column = static_cast<std::int16_t>(random() % 125);
-        editor_state.scroll_column = static_cast<std::int16_t>(std::max(0, editor_state.cursor_column - 7));
-        editor_state.cursor_row = static_cast<std::int16_t>(random() % 8);
-        editor_state.selected_tile = static_cast<std::int16_t>(random() % 110);
-        const StepCase& c = STEP_CASES[random() % std::size(STEP_CASES)];
-        c.command();
-        if (editor_state.current_stage >= level.stage_count)
-            editor_state.current_stage = static_cast<std::int16_t>(level.stage_count - 1);
-        if (history.record(level, before, place_of(editor_state))) {
-            levels.push_back(level);
-            places.push_back(place_of(editor_state));
+        const StepPlace before = place_of(m.state);
+        m.state.cursor_column = static_cast<std::int16_t>(random() % 125);
+        m.state.scroll_column = static_cast<std::int16_t>(std::max(0, m.state.cursor_column - 7));
+        m.state.cursor_row = static_cast<std::int16_t>(random() % 8);
+        m.state.selected_tile = static_cast<std::int16_t>(random() % 110);
+        STEP_CASES[random() % std::size(STEP_CASES)].command(m);
+        if (m.state.current_stage >= m.level.stage_count)
+            m.state.current_stage = static_cast<std::int16_t>(m.level.stage_count - 1);
+        if (history.record(m.level, before, place_of(m.state))) {
+            levels.push_back(m.level);
+            places.push_back(place_of(m.state));
         }
     }
     ASSERT_GT(levels.size(), 300u);
-    const Level end = level;
+    const Level end = m.level;
     for (std::size_t k = levels.size() - 1; k > 0; --k) {
-        ASSERT_TRUE(history.undo(level).has_value());
-        ASSERT_TRUE(level == levels[k - 1]) << "after undoing step " << k;
+        ASSERT_TRUE(history.undo(m.level).has_value());
+        ASSERT_EQ(m.level, levels[k - 1]) << "after undoing step " << k;
     }
-    EXPECT_FALSE(history.undo(level).has_value());
+    EXPECT_FALSE(history.undo(m.level).has_value());
     for (std::size_t k = 1; k < levels.size(); ++k) {
-        ASSERT_EQ(history.redo(level), places[k]);
-        ASSERT_TRUE(level == levels[k]) << "after redoing step " << k;
+        ASSERT_EQ(history.redo(m.level), places[k]);
+        ASSERT_EQ(m.level, levels[k]) << "after redoing step " << k;
     }
-    EXPECT_TRUE(level == end);
+    EXPECT_EQ(m.level, end);
 }
 
 TEST_F(History, ANewStepAfterUndoDropsTheRedoSteps)
 {
-    busy_level();
-    UndoHistory history(level);
-    const Level start = level;
+    Model m = busy_model();
+    UndoHistory history(m.level);
+    const Level start = m.level;
     for (TileCode code : {TileCode{1}, TileCode{2}, TileCode{3}}) {
-        place_code(code);
-        history.record(level, {}, {});
+        place_code(m.level, m.state, code);
+        history.record(m.level, {}, {});
     }
     const std::size_t three_steps = history.steps_memory_bytes();
-    history.undo(level);
-    history.undo(level);
+    history.undo(m.level);
+    history.undo(m.level);
     EXPECT_EQ(history.redo_count(), 2u);
-    editor_state.cursor_row = 0;
-    clear_cell();
-    ASSERT_TRUE(history.record(level, {}, {}));
-    const Level newest = level;
+    m.state.cursor_row = 0;
+    clear_cell(m.level, m.state);
+    ASSERT_TRUE(history.record(m.level, {}, {}));
+    const Level newest = m.level;
     EXPECT_EQ(history.redo_count(), 0u);
     EXPECT_EQ(history.undo_count(), 2u);
     EXPECT_LT(history.steps_memory_bytes(), three_steps);
-    EXPECT_FALSE(history.redo(level).has_value());
-    history.undo(level);
-    EXPECT_EQ(level.grid[1][20][5], 1);
-    history.undo(level);
-    EXPECT_TRUE(level == start);
-    history.redo(level);
-    history.redo(level);
-    EXPECT_TRUE(level == newest);
+    EXPECT_FALSE(history.redo(m.level).has_value());
+    history.undo(m.level);
+    EXPECT_EQ(m.level.grid[1][20][5], 1);
+    history.undo(m.level);
+    EXPECT_EQ(m.level, start);
+    history.redo(m.level);
+    history.redo(m.level);
+    EXPECT_EQ(m.level, newest);
 }
 
 TEST_F(History, AGroupIsOneStepFromItsFirstPlaceToItsLast)
 {
-    busy_level();
+    Model m = busy_model();
+    Level& level = m.level;
     UndoHistory history(level);
     const Level start = level;
     const StepPlace first{1, 20, 5, 8};
@@ -228,9 +257,9 @@ TEST_F(History, AGroupIsOneStepFromItsFirstPlaceToItsLast)
     const Level after = level;
     EXPECT_EQ(history.undo_count(), 1u);
     EXPECT_EQ(history.undo(level), first);
-    EXPECT_TRUE(level == start);
+    EXPECT_EQ(level, start);
     EXPECT_EQ(history.redo(level), last);
-    EXPECT_TRUE(level == after);
+    EXPECT_EQ(level, after);
 
     // A group that changed nothing is no step; undo inside an open group ends it first.
     history.begin_group(first);
@@ -239,19 +268,19 @@ TEST_F(History, AGroupIsOneStepFromItsFirstPlaceToItsLast)
     level.grid[0][0][0] = 77;
     history.record(level, first, last);
     EXPECT_EQ(history.undo(level), first);
-    EXPECT_TRUE(level == after);
+    EXPECT_EQ(level, after);
     EXPECT_FALSE(history.in_group());
     EXPECT_EQ(history.undo_count(), 1u);
 }
 
-// Alternating placements of one tile: the step an editor makes most.
-void record_placements(UndoHistory& history, int count)
+// Placements of one tile after another: the step an editor makes most.
+void record_placements(Model& m, UndoHistory& history, int count)
 {
     for (int i = 0; i < count; ++i) {
-        editor_state.cursor_column = static_cast<std::int16_t>(i % GRID_COLUMNS);
-        editor_state.cursor_row = static_cast<std::int16_t>(i / GRID_COLUMNS % GRID_ROWS);
-        place_code(static_cast<TileCode>(1 + i % 100));
-        history.record(level, place_of(editor_state), place_of(editor_state));
+        m.state.cursor_column = static_cast<std::int16_t>(i % GRID_COLUMNS);
+        m.state.cursor_row = static_cast<std::int16_t>(i / GRID_COLUMNS % GRID_ROWS);
+        place_code(m.level, m.state, static_cast<TileCode>(1 + i % 100));
+        history.record(m.level, place_of(m.state), place_of(m.state));
     }
 }
 
@@ -269,10 +298,10 @@ bool allocations_measurable()
 
 TEST_F(History, TenThousandStepsFitWellInSixtyFourMegabytes)
 {
-    reset_model();
+    Model m;
     const std::size_t heap_before = allocations_measurable() ? mallinfo2().uordblks : 0;
-    UndoHistory history(level);
-    record_placements(history, 10'000);
+    UndoHistory history(m.level);
+    record_placements(m, history, 10'000);
     ASSERT_EQ(history.undo_count(), 10'000u);
     const std::size_t counted = history.steps_memory_bytes() + history.fixed_memory_bytes();
     EXPECT_LE(counted, HISTORY_MAX_BYTES);
@@ -284,48 +313,46 @@ TEST_F(History, TenThousandStepsFitWellInSixtyFourMegabytes)
         EXPECT_LE(counted, heap_used + heap_used / 4);
     }
     for (int i = 0; i < 10'000; ++i)
-        ASSERT_TRUE(history.undo(level).has_value());
-    Level fresh = level;
-    reset_model();
-    EXPECT_TRUE(fresh == level);
+        ASSERT_TRUE(history.undo(m.level).has_value());
+    EXPECT_EQ(m.level, Level{});
 }
 
 TEST_F(History, TheOldestStepsAreDroppedFirst)
 {
-    reset_model();
-    std::vector<Level> levels{level};
-    UndoHistory by_count(level, HistoryLimits{5, HISTORY_MAX_BYTES});
+    Model m;
+    std::vector<Level> levels{m.level};
+    UndoHistory by_count(m.level, HistoryLimits{5, HISTORY_MAX_BYTES});
     for (int i = 0; i < 8; ++i) {
-        level.grid[0][i][0] = static_cast<TileCode>(i + 1);
-        by_count.record(level, {}, {});
-        levels.push_back(level);
+        m.level.grid[0][i][0] = static_cast<TileCode>(i + 1);
+        by_count.record(m.level, {}, {});
+        levels.push_back(m.level);
     }
     EXPECT_EQ(by_count.undo_count(), 5u);
-    while (by_count.undo(level)) {
+    while (by_count.undo(m.level)) {
     }
-    EXPECT_TRUE(level == levels[3]);
+    EXPECT_EQ(m.level, levels[3]);
 
     // By memory: whole stages rewritten are large steps; the history never
     // holds more than its limit and keeps the newest.
-    busy_level();
+    m = busy_model();
     const std::size_t limit = 16 * 1024;
-    UndoHistory by_memory(level, HistoryLimits{HISTORY_MAX_STEPS, limit});
+    UndoHistory by_memory(m.level, HistoryLimits{HISTORY_MAX_STEPS, limit});
     std::mt19937 random(3);
-    levels.assign(1, level);
+    levels.assign(1, m.level);
     for (int i = 0; i < 60; ++i) {
-        for (auto& column : level.grid[i % MAX_STAGES])
+        for (auto& column : m.level.grid[i % MAX_STAGES])
             for (TileCode& cell : column)
                 cell = static_cast<TileCode>(random());
-        by_memory.record(level, {}, {});
-        levels.push_back(level);
+        by_memory.record(m.level, {}, {});
+        levels.push_back(m.level);
         EXPECT_LE(by_memory.steps_memory_bytes(), limit);
     }
     const std::size_t kept = by_memory.undo_count();
     EXPECT_GT(kept, 10u);
     EXPECT_LT(kept, 60u);
-    while (by_memory.undo(level)) {
+    while (by_memory.undo(m.level)) {
     }
-    EXPECT_TRUE(level == levels[60 - kept]);
+    EXPECT_EQ(m.level, levels[60 - kept]);
 }
 
 }  // namespace

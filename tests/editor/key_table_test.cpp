@@ -83,6 +83,12 @@ int code_of(PcKey key) { return is_extended(key) ? key.scan : key.ascii; }
 
 Behaviour today(PcKey key)
 {
+    // Newer than the shared space, on their ordinary keys alone; in a session
+    // that has just begun there is nothing to undo or redo.
+    if (!is_extended(key) && key.ascii == KEY_CTRL_Z)
+        return {Command::Undo};
+    if (!is_extended(key) && key.ascii == KEY_CTRL_Y)
+        return {Command::Redo};
     if (!is_extended(key)) {
         const char c = static_cast<char>(key.ascii);
         int tile = -1;
@@ -294,6 +300,7 @@ protected:
         editor_state.previous_picker_x = 4;
         editor_state.previous_picker_y = 3;
         editor_state.selected_tile = 34;
+        begin_work(editor);   // the session begins here: nothing to undo yet
     }
 };
 

@@ -27,18 +27,17 @@ namespace {
 
 // A level that a load gives back whole: every stage's tiles lie within its width.
 Level sample_level(int seed) {
-    reset_model();
+    Level level;
     level.stage_count = 3;
     level.title = "RESCUE " + std::to_string(seed);
     level.author = "";
-    for (int s = 0; s < 3; ++s) fill_stage(s, 16 + 20 * s + seed % 7, s + seed % 60, s % 3, seed + s);
+    for (int s = 0; s < 3; ++s) fill_stage(level, s, 16 + 20 * s + seed % 7, s + seed % 60, s % 3, seed + s);
     return level;
 }
 
-// What reading a copy of saved gives over a fresh model.
-Level as_read_back(Level saved) {
-    reset_model();
-    Level fresh = level;
+// What reading a copy of saved gives over a fresh level.
+Level as_read_back(const Level& saved) {
+    Level fresh;
     fresh.stage_count = saved.stage_count;
     fresh.title = saved.title.value_or("");
     fresh.author = saved.author.value_or("");
@@ -159,16 +158,16 @@ TEST_F(RecoveryTest, IsWrittenBesideItselfAndRenamedIntoPlace) {
 
     Level expected = as_read_back(second);
     expected.grid[5][5][5] = 42;
-    reset_model();
-    level.grid[5][5][5] = 42;   // not in the copy: stays
-    ASSERT_EQ(read_recovery_copy(file, level).status, RecoveryStatus::Loaded);
-    EXPECT_TRUE(level == expected);
+    Level got;
+    got.grid[5][5][5] = 42;   // not in the copy: stays
+    ASSERT_EQ(read_recovery_copy(file, got).status, RecoveryStatus::Loaded);
+    EXPECT_EQ(got, expected);
 
     ASSERT_EQ(remove_recovery_copy(file), "");
     EXPECT_FALSE(fs::exists(file.copy));
     EXPECT_FALSE(fs::exists(file.note));
     EXPECT_EQ(remove_recovery_copy(file), "") << "removing what is gone is no failure";
-    EXPECT_EQ(read_recovery_copy(file, level).status, RecoveryStatus::Missing);
+    EXPECT_EQ(read_recovery_copy(file, got).status, RecoveryStatus::Missing);
 }
 
 TEST_F(RecoveryTest, TwoWorkingFoldersKeepTwoCopies) {
@@ -209,12 +208,11 @@ TEST_F(RecoveryTest, ADamagedCopyIsRefusedWhole) {
         Bytes bytes = good;
         c.change(bytes);
         write_bytes(file.copy, bytes);
-        reset_model();
-        const Level before = level;
-        const RecoveryRead read = read_recovery_copy(file, level);
+        Level got;
+        const RecoveryRead read = read_recovery_copy(file, got);
         EXPECT_EQ(read.status, RecoveryStatus::Damaged);
         EXPECT_EQ(read.why, c.why);
-        EXPECT_TRUE(level == before) << "nothing of a damaged copy is loaded";
+        EXPECT_EQ(got, Level{}) << "nothing of a damaged copy is loaded";
     }
     // A folder where the copy should be cannot be read either.
     fs::remove(file.copy);
@@ -288,7 +286,7 @@ TEST_F(RecoveryTest, FinishWritesAtOnceWithoutWaitingForTheDelay) {
 TEST_F(RecoveryTest, AReaderNeverSeesAHalfWrittenCopy) {
     std::vector<Level> levels;
     for (int i = 0; i < 300; ++i) levels.push_back(sample_level(i));
-    const Level base = level;
+    const Level base;
     RecoveryWriter writer(file, 0ms);
     std::atomic<bool> done{false};
     std::atomic<int> reads{0};
