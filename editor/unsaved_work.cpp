@@ -2,6 +2,8 @@
 #include "editor/unsaved_work.h"
 
 #include <cstdio>
+#include <filesystem>
+#include <system_error>
 
 #include "editor/session.h"
 #include "platform/host.h"
@@ -9,12 +11,15 @@
 namespace {
 
 // The level's state after anything that may have changed it: whether it
-// holds unsaved changes, the recovery copy, the title.
-void refresh(Editor& editor)
+// holds unsaved changes, the recovery copy, the title. At the start of a
+// session with nothing unsaved, a copy of an earlier session is left alone
+// until there is something to replace it with.
+enum class CopyHandOver { Always, WhenUnsaved };
+void refresh(Editor& editor, CopyHandOver hand_over = CopyHandOver::Always)
 {
     UnsavedWork& work = editor.work;
     work.unsaved = !work.saved || !(editor.level == *work.saved);
-    if (work.writer)
+    if (work.writer && (work.unsaved || hand_over == CopyHandOver::Always))
         work.writer->update(editor.level, work.unsaved);
     std::string title = window_title(work.level_name, work.unsaved);
     if (title != work.title) {
@@ -82,7 +87,7 @@ void begin_work(Editor& editor)
     work.level_name.clear();
     work.title.clear();
     start_writer(editor);
-    refresh(editor);
+    refresh(editor, CopyHandOver::WhenUnsaved);
 }
 
 void note_turn(Editor& editor, const EditorState& before)
@@ -168,14 +173,15 @@ RecoverySetUp set_up_recovery(UnsavedWork& work, bool recover, const std::string
         return {};
     }
     const RecoveryFile& file = *work.recovery;
-    Level level;
-    const RecoveryRead read = read_recovery_copy(file, level);
     if (!recover) {
-        if (read.status == RecoveryStatus::Missing)
+        std::error_code error;
+        if (!std::filesystem::is_regular_file(file.copy, error))
             return {};
         return {true, "A recovery copy of unsaved changes is kept for this folder: " + recover_command +
                           " brings them back (a change replaces it).\n"};
     }
+    Level level;
+    const RecoveryRead read = read_recovery_copy(file, level);
     switch (read.status) {
     case RecoveryStatus::Loaded:
         work.recovered = std::move(level);

@@ -42,6 +42,12 @@ public:
     // the undo history begins there.
     void reset_model();
 
+    // A session where every command changes something: stage 2 of 3, the
+    // cursor inside a scrolled view of a 40-column stage, the picker inside
+    // the sheet, tiles in every cell (beyond the widths and in the slots past
+    // the count too), title and author set. The undo history begins here.
+    void set_busy_model();
+
     // Queues the keys of a key script, runs turns until they are used up and
     // then draws and flips the frame that shows the result. The result of
     // the last turn. Keys that run out inside a prompt fail the test: the

@@ -273,36 +273,8 @@ std::string describe(PcKey key)
     return out.str();
 }
 
-class KeyTable : public EditorTest {
-protected:
-    // A session where every command changes something: stage 2 of 3, the
-    // cursor inside a scrolled view of a 40-column stage, the picker inside
-    // the sheet, tiles in every cell.
-    void set_busy_model()
-    {
-        reset_model();
-        level.stage_count = 3;
-        level.title = "OLD";
-        level.author = "ME";
-        for (int s = 0; s < MAX_STAGES; ++s) {
-            level.stages[s] = Stage{static_cast<std::uint8_t>(20 + s), static_cast<std::int16_t>(s), 0};
-            for (int c = 0; c < GRID_COLUMNS; ++c)
-                for (int r = 0; r < GRID_ROWS; ++r)
-                    level.grid[s][c][r] = static_cast<TileCode>(1 + (s * 7 + c * 3 + r) % 100);
-        }
-        level.stages[1] = Stage{40, 5, 1};
-        editor_state.current_stage = 1;
-        editor_state.cursor_column = 20;
-        editor_state.cursor_row = 4;
-        editor_state.scroll_column = 10;
-        editor_state.picker_x = 4;
-        editor_state.picker_y = 3;
-        editor_state.previous_picker_x = 4;
-        editor_state.previous_picker_y = 3;
-        editor_state.selected_tile = 34;
-        begin_work(editor);   // the session begins here: nothing to undo yet
-    }
-};
+// The busy session of the fixture, where every command changes something.
+using KeyTable = EditorTest;
 
 // One turn per key, from the same busy session, against the old behaviour.
 TEST_F(KeyTable, EveryKeyDoesWhatItsCodeAlwaysDid)

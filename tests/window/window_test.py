@@ -568,6 +568,74 @@ def levels_folder(session):
     check(os.listdir(session.work) == [], f"the start folder got files: {os.listdir(session.work)}")
 
 
+def saved_level(session, script):
+    """The project file that the headless runner saves after the script."""
+    folder = tempfile.mkdtemp(dir=session.root)
+    for name in ("STD.FNT", "TILS.PCX"):
+        shutil.copy(os.path.join(session.bin_dir, name), folder)
+    result = subprocess.run([session.headless, "--keys", script + ' F2 "REF" Enter'], cwd=folder,
+                            capture_output=True, text=True, timeout=WAIT_S, stdin=subprocess.DEVNULL)
+    check(result.returncode == 0, f"editor_headless: {result.stdout}{result.stderr}")
+    with open(os.path.join(folder, "REF.OBJ"), "rb") as f:
+        return f.read()
+
+
+def recovery_copies(folder):
+    """The recovery copies in a state folder, by name, with their bytes."""
+    if not os.path.isdir(folder):
+        return {}
+    copies = {}
+    for name in os.listdir(folder):
+        if name.endswith(".OBJ"):
+            with open(os.path.join(folder, name), "rb") as f:
+                copies[name] = f.read()
+    return copies
+
+
+def recovery_after_kill(session):
+    """The real editor killed with SIGKILL a moment after its last change
+    loses nothing: within about a second of the change its recovery copy
+    holds the level, and --recover starts from it. The title marks the
+    unsaved changes meanwhile."""
+    state = os.path.join(session.root, "state")
+    copies = os.path.join(state, "skyvane")
+    session.editor_env_extra = {"XDG_STATE_HOME": state}
+    window = session.open_window()
+    names = ["d", "space", "Right", "s", "space", "F10", "F8", "shift+a", "z", "t", "7"]
+    script = "d Space Right s Space F10 F8 A z t 7"
+    expected = saved_level(session, script)
+    session.keys(names)
+    memory, dac = session.headless_frame(script)
+    wait_for_picture(session, window, expected_rgb(memory, dac), "after the keys")
+    shown = time.monotonic()
+    name = session.xdotool("getwindowname", window).strip()
+    check(name == "*" + TITLE, f"window title {name!r} with unsaved changes")
+
+    deadline = time.monotonic() + WAIT_S
+    while list(recovery_copies(copies).values()) != [expected]:
+        check(time.monotonic() < deadline, f"no recovery copy of the level in {copies}: "
+                                           f"{sorted(os.listdir(copies)) if os.path.isdir(copies) else []}")
+        time.sleep(0.05)
+    print(f"the copy held the level {time.monotonic() - shown:.2f} s after the window showed it")
+
+    session.editor_process.send_signal(signal.SIGKILL)
+    status = session.editor_process.wait(WAIT_S)
+    check(status == -signal.SIGKILL, f"the editor ended with {status}, not by SIGKILL")
+    left = sorted(os.listdir(copies))
+    check(len(left) == 2 and left[0].endswith(".OBJ") and left[1].endswith(".folder"),
+          f"the state folder holds {left}, not one copy and its note")
+    check(sorted(os.listdir(session.work)) == ["STD.FNT", "TILS.PCX"],
+          f"the working folder got files: {os.listdir(session.work)}")
+
+    env = dict(os.environ, XDG_STATE_HOME=state)
+    result = subprocess.run([session.headless, "--recover", "--keys", 'F2 "REC" Enter'], cwd=session.work,
+                            env=env, capture_output=True, text=True, timeout=WAIT_S, stdin=subprocess.DEVNULL)
+    check(result.returncode == 0, f"editor_headless --recover: {result.stdout}{result.stderr}")
+    with open(os.path.join(session.work, "REC.OBJ"), "rb") as f:
+        check(f.read() == expected, "the recovered level differs from the one killed")
+    check(recovery_copies(copies) == {}, "the copy stayed after the recovered level was saved")
+
+
 def no_display(session):
     """Without a display: one line saying so, status 1, and no waiting."""
     session.start_editor(editor_env())
@@ -615,7 +683,7 @@ def send_close_request(display, window):
 
 CASES = {f.__name__: f for f in (keys_and_picture, full_screen_toggle, close_inside_prompt,
                                   held_key_repeats, levels_folder, no_display,
-                                  mouse_lands_on_picture_pixels)}
+                                  mouse_lands_on_picture_pixels, recovery_after_kill)}
 
 
 def main():
