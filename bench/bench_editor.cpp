@@ -1,4 +1,6 @@
-// One turn of the editor as the window shows it: the screen drawn, the stage
+// One turn of the editor as the window shows it after a key that changed the
+// level: the change kept as an undo step and handed to the recovery copy's
+// writer (which writes it on its own thread), the screen drawn, the stage
 // cursor, flip, and display memory turned through the DAC into 32-bit pixels.
 // Its floor is what no turn can avoid: one 64,000-byte copy and one lookup of
 // 64,000 pixels in a 256-colour table. Goal: a turn within 1.5 times the floor.
@@ -12,17 +14,26 @@
 #include "editor/editor.h"
 #include "editor/level.h"
 #include "editor/screen.h"
+#include "editor/tile_codes.h"
+#include "editor/unsaved_work.h"
 #include "gfx/frame_buffer.h"
 #include "platform/host_headless.h"
 #include "platform/vga.h"
 
 namespace {
 
-// One session for the whole run, as the editor has.
+// One session for the whole run, as the editor has, keeping its recovery
+// copy in a state folder of its own.
 Editor& session()
 {
     static Editor editor;
     return editor;
+}
+
+const ScratchFolder& state_folder()
+{
+    static const ScratchFolder folder("bench-state");
+    return folder;
 }
 
 // A level as a user leaves it: titled, several stages, tiles and letters on
@@ -57,6 +68,8 @@ Editor* start_busy_editor(benchmark::State& state)
     editor_state.cursor_column = 37;
     editor_state.scroll_column = 30;
     editor_state.cursor_row = 3;
+    editor.work.recovery = recovery_file_for(state_folder().path() / "skyvane", state_folder().path());
+    begin_work(editor);
     editor_draw_frame(editor);
     // The window host paints from display memory when flip presents; the
     // headless host's copy of every frame is no part of a turn there.
@@ -64,8 +77,21 @@ Editor* start_busy_editor(benchmark::State& state)
     return &editor;
 }
 
-void editor_turn_picture(const Editor& editor, std::vector<std::uint32_t>& picture)
+// The command of the key: a letter typed over the cursor's cell and taken
+// back in turns, so that every turn changes the level.
+void change_the_level(Editor& editor)
 {
+    const EditorState before = editor.state;
+    const TileCode cell = editor.level.grid[before.current_stage][before.cursor_column][before.cursor_row];
+    constexpr TileCode A = *letter_tile_for('A');
+    constexpr TileCode B = *letter_tile_for('B');
+    place_code(editor.level, editor.state, cell == A ? B : A);
+    note_turn(editor, before);
+}
+
+void editor_turn_picture(Editor& editor, std::vector<std::uint32_t>& picture)
+{
+    change_the_level(editor);
     draw_screen(editor);
     draw_stage_cursor(editor);
     flip();
@@ -120,10 +146,10 @@ bool picture_matches_display(const std::vector<std::uint32_t>& picture)
 
 void BM_EditorTurn(benchmark::State& state)
 {
-    const Editor* started = start_busy_editor(state);
+    Editor* started = start_busy_editor(state);
     if (started == nullptr)
         return;
-    const Editor& editor = *started;
+    Editor& editor = *started;
     std::vector<std::uint32_t> picture(VGA_MEMORY_SIZE);
     editor_turn_picture(editor, picture);
     if (!picture_matches_display(picture)) {
@@ -148,10 +174,10 @@ BENCHMARK(BM_EditorTurnFloor)->Unit(benchmark::kMicrosecond);
 // Both in turns: ratio is the turn's time over the floor's (goal: <= 1.5).
 void BM_EditorTurnOverFloor(benchmark::State& state)
 {
-    const Editor* started = start_busy_editor(state);
+    Editor* started = start_busy_editor(state);
     if (started == nullptr)
         return;
-    const Editor& editor = *started;
+    Editor& editor = *started;
     std::vector<std::uint32_t> picture(VGA_MEMORY_SIZE);
     Floor floor;
     time_against_floor(state, [&editor, &picture] { editor_turn_picture(editor, picture); }, floor);

@@ -9,7 +9,6 @@
 namespace {
 
 constexpr std::size_t GRID_BYTES = std::size_t{STAGE_SLOTS} * GRID_COLUMNS * GRID_ROWS;
-static_assert(sizeof(Level::grid) == GRID_BYTES, "the grid is one block of bytes");
 
 // A run's header costs two bytes or more, so up to two unchanged bytes
 // between changed ones are cheaper carried inside the run (their XOR is 0).
@@ -98,14 +97,6 @@ void put_grid_runs(std::vector<std::uint8_t>& out, const std::uint8_t* now, cons
     }
 }
 
-// Level's operator== compares the grid cell by cell; one memcmp is several
-// times faster, and this runs after every command.
-bool same_level(const Level& a, const Level& b)
-{
-    return a.stage_count == b.stage_count && a.stages == b.stages &&
-           std::memcmp(grid_bytes(a), grid_bytes(b), GRID_BYTES) == 0 && a.title == b.title && a.author == b.author;
-}
-
 std::size_t text_heap_bytes(const std::optional<std::string>& text)
 {
     // Up to 15 characters live inside the string itself.
@@ -172,7 +163,7 @@ bool UndoHistory::record(const Level& level, const StepPlace& before, const Step
         group_last_ = after;
         return false;
     }
-    if (same_level(level, seen_))
+    if (level == seen_)
         return false;
 
     Step step;

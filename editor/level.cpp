@@ -2,6 +2,7 @@
 #include "editor/level.h"
 
 #include <algorithm>
+#include <cstring>
 
 const std::array<Brush, BRUSH_COUNT> BRUSHES = {{
     {{{1, 2, 3, 0}, {8, 9, 10, 11}, {4, 5, 6, 7}, {0, 12, 13, 0}}},
@@ -158,4 +159,12 @@ const char* task_name(int task)
     if (task < 0 || task >= static_cast<int>(std::size(names)))
         return "TASK ?";
     return names[task];
+}
+
+bool Level::operator==(const Level& other) const
+{
+    static_assert(sizeof grid == std::size_t{STAGE_SLOTS} * GRID_COLUMNS * GRID_ROWS, "the grid is one block of bytes");
+    return stage_count == other.stage_count && stages == other.stages &&
+           std::memcmp(grid.data(), other.grid.data(), sizeof grid) == 0 && title == other.title &&
+           author == other.author;
 }

@@ -52,7 +52,9 @@ struct Level {
     std::array<StageSlot, STAGE_SLOTS> grid{};
     std::optional<std::string> title;    // unset until typed or loaded
     std::optional<std::string> author;
-    bool operator==(const Level&) const = default;
+    // Every field; the grid as one block of bytes, many times faster than
+    // cell by cell (the editor compares levels after every change).
+    bool operator==(const Level& other) const;
 };
 
 struct EditorState {

@@ -1,6 +1,9 @@
 // Fuzz target: the editor driven by arbitrary keys on the headless host, in a
-// scratch folder, prompts, saves and loads included. After every key the
-// level model and the cursors must keep their bounds.
+// scratch folder, prompts, saves and loads, undo and redo included. After
+// every key the level model and the cursors must keep their bounds; after the
+// keys, undoing every step must give back the level the keys started from,
+// and redoing them all the level they ended with, the view in bounds at
+// every step.
 //
 // Input: one key per byte. A byte of 0x80 and above is the extended key with
 // scan code byte & 0x7F; any other byte is that character (0 becomes Enter,
@@ -37,6 +40,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Editor& editor = fuzz_begin_input();
     editor.level = Level{};
     editor.state = EditorState{};
+    begin_work(editor);
+    const Level start = editor.level;
 
     for (std::size_t i = 0; i < size; ++i)
         push_byte_key(data[i]);
@@ -52,6 +57,25 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
         if (result == TurnResult::Quit)
             break;
+    }
+    const Level end = editor.level;
+    std::size_t undone = 0;
+    while (editor.work.history.undo_count() > 0) {
+        undo_step(editor);
+        fuzz_check_bounds(editor, "after an undo");
+        ++undone;
+    }
+    if (editor.level != start) {
+        std::fprintf(stderr, "undoing all %zu steps did not give back the start level\n", undone);
+        std::abort();
+    }
+    for (std::size_t i = 0; i < undone; ++i) {
+        redo_step(editor);
+        fuzz_check_bounds(editor, "after a redo");
+    }
+    if (editor.level != end) {
+        std::fprintf(stderr, "redoing all %zu steps did not give back the end level\n", undone);
+        std::abort();
     }
     editor_draw_frame(editor);
     return 0;
