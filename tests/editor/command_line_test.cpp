@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "editor/files/recovery_file.h"
 #include "kit_info.h"
 #include "tests/editor/editor_fixture.h"
 
@@ -95,6 +96,36 @@ TEST(EditorCommandLine, LevelsFolderIsMadeInTheHomeFolder)
     EXPECT_EQ(line_count(refused.err), 1u) << refused.err;
     EXPECT_NE(refused.err.find((home.path / "file" / "Skyvane").string()), std::string::npos) << refused.err;
     EXPECT_EQ(refused.err.find("display"), std::string::npos) << refused.err;
+}
+
+}  // namespace
+
+namespace {
+
+// --recover looks for the copy before anything else: without one, or with a
+// damaged one, it says so in one line and ends with 1, before it would find
+// that there is no display.
+TEST(EditorCommandLine, RecoverWithoutASoundCopyEndsBeforeAnyWindow)
+{
+    TempFolder folder;
+    const fs::path state = folder.path / "state";
+    const std::vector<std::string> env = {"XDG_STATE_HOME=" + state.string()};
+    for (const bool damaged : {false, true}) {
+        SCOPED_TRACE(damaged ? "damaged" : "none");
+        if (damaged) {
+            const RecoveryFile file = recovery_file_for(state / "skyvane", fs::canonical(folder.path));
+            fs::create_directories(file.folder);
+            std::ofstream(file.copy) << "not a level";
+        }
+        std::vector<std::string> command{"env", "-u", "DISPLAY", "-u", "WAYLAND_DISPLAY", env[0], EDITOR_PATH,
+                                         "--recover"};
+        const ProcessResult run = run_process(folder.path, command);
+        EXPECT_EQ(run.status, 1);
+        EXPECT_EQ(run.out, "");
+        EXPECT_EQ(line_count(run.err), 1u) << run.err;
+        EXPECT_NE(run.err.find(damaged ? "damaged" : "No recovery copy"), std::string::npos) << run.err;
+        EXPECT_EQ(run.err.find("display"), std::string::npos) << run.err;
+    }
 }
 
 }  // namespace
