@@ -6,8 +6,8 @@
 namespace {
 
 const OptionSpec* find_spec(std::span<const OptionSpec> specs, std::string_view word) {
-    for (const OptionSpec& spec : specs) {
-        if (word == spec.name || (!spec.alias.empty() && word == spec.alias)) return &spec;
+    for (const OptionSpec& option : specs) {
+        if (word == option.name || (!option.alias.empty() && word == option.alias)) return &option;
     }
     return nullptr;
 }
@@ -30,13 +30,13 @@ std::optional<ParsedArgs> parse_args(std::span<const std::string> words, std::sp
         }
         const std::size_t equals = word.find('=');
         const std::string_view name = std::string_view(word).substr(0, equals);
-        const OptionSpec* spec = find_spec(specs, name);
-        if (!spec) {
+        const OptionSpec* option = find_spec(specs, name);
+        if (!option) {
             error = "unknown option '" + std::string(name) + "'";
             return std::nullopt;
         }
-        const std::string key(spec->name);
-        if (!spec->takes_value) {
+        const std::string key(option->name);
+        if (!option->takes_value) {
             if (equals != std::string::npos) {
                 error = "option '" + key + "' takes no value";
                 return std::nullopt;
