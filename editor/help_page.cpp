@@ -1,0 +1,124 @@
+// help_page.cpp -- the text of the help page and its drawing.
+#include "editor/help_page.h"
+
+#include <algorithm>
+
+#include "gfx/font.h"
+#include "gfx/frame_buffer.h"
+#include "gfx/shapes.h"
+
+namespace {
+
+constexpr int GLYPH_PIXELS = 8;
+
+constexpr std::uint8_t COLOUR_PAGE = 0;        // the screen's background
+constexpr std::uint8_t COLOUR_KEYS = 11;       // cyan, as the scroll track
+constexpr std::uint8_t COLOUR_HEADING = 12;    // yellow, as the panel text
+constexpr std::uint8_t COLOUR_OTHER_KEYS = 13; // pink, as the stage cursor
+constexpr std::uint8_t COLOUR_WORDS = 15;      // off-white, as the letter tiles
+constexpr std::uint8_t COLOUR_TITLE_BAND = 16; // the panel's colour
+
+constexpr char KEYS_OPEN = '{';
+constexpr char KEYS_CLOSE = '}';
+constexpr char OTHER_KEYS_OPEN = '(';
+constexpr char OTHER_KEYS_CLOSE = ')';
+constexpr char HEADING_MARK = '^';
+
+}  // namespace
+
+// clang-format off
+const std::array<std::string_view, HELP_ROWS> HELP_TEXT = {
+    " ^EDITOR HELP^   any key or click: back",
+    "^MOVING^",
+    "{Left Right Up Down} cursor; Right widens",
+    "{PgUp PgDn} 16 columns {Home End} stage ends",
+    "{Wheel} a column  {Click on bar} go there",
+    "^PAINTING^",
+    "{a d w s} picker: choose the tile",
+    " (Ctrl+F4 Ctrl+F7 Ctrl+Home Ctrl+Left)",
+    "{Left button} place tile, drag to paint",
+    "{Right button} clear, drag to clear",
+    "{Middle button} pick the tile under it",
+    "{Space} (Alt+D) place tile  {Del} clear",
+    "{l} (Alt+F5) fill the row with the tile",
+    "{A-Z . , ? !} type a letter tile",
+    "{0-7} brush (Alt+B N M , . / for 0-5)",
+    "^STAGES^",
+    "{+ -} (Alt+\\ Alt+X) wider, narrower",
+    "{z u} (Alt+3 Ctrl+End) time up, down",
+    "{t} (Ctrl+Right) next task",
+    "{F5} delete  {F6} (@) insert a stage",
+    "{F7 F8} previous, next  {F9 F10} drop, add",
+    "^LEVEL^ {F1} (;) title and author",
+    "^FILES^ {F2} (<) save  {F3} (=) load",
+    "^UNDO^ {Ctrl+Z} undo  {Ctrl+Y} redo",
+    "^QUIT^ {Esc} (Alt+])  ^HELP^ {F12} this page",
+};
+// clang-format on
+
+std::vector<HelpSpan> help_row_spans(std::string_view row)
+{
+    std::vector<HelpSpan> spans;
+    int column = 0;
+    std::uint8_t colour = COLOUR_WORDS;
+    std::string text;
+    const auto close_span = [&](std::uint8_t next_colour) {
+        if (!text.empty()) {
+            spans.push_back({column, colour, text});
+            column += static_cast<int>(text.size());
+            text.clear();
+        }
+        colour = next_colour;
+    };
+    for (const char c : row) {
+        if (c == KEYS_OPEN) {
+            close_span(COLOUR_KEYS);
+        } else if (c == KEYS_CLOSE) {
+            close_span(COLOUR_WORDS);
+        } else if (c == HEADING_MARK) {
+            close_span(colour == COLOUR_HEADING ? COLOUR_WORDS : COLOUR_HEADING);
+        } else if (c == OTHER_KEYS_OPEN) {
+            close_span(COLOUR_OTHER_KEYS);
+            text.push_back(c);
+        } else if (c == OTHER_KEYS_CLOSE) {
+            text.push_back(c);
+            close_span(COLOUR_WORDS);
+        } else {
+            text.push_back(c);
+        }
+    }
+    close_span(COLOUR_WORDS);
+    return spans;
+}
+
+std::string help_row_text(std::string_view row)
+{
+    std::string shown;
+    for (const HelpSpan& span : help_row_spans(row)) {
+        shown.resize(static_cast<std::size_t>(span.column), ' ');
+        shown += span.text;
+    }
+    return shown;
+}
+
+void draw_help_page()
+{
+    clear_buffer(COLOUR_PAGE);
+    fill_rect(COLOUR_TITLE_BAND, 0, 0, SCREEN_WIDTH - 1, GLYPH_PIXELS - 1);
+    for (int r = 0; r < HELP_ROWS; ++r) {
+        const std::uint8_t background = r == 0 ? COLOUR_TITLE_BAND : COLOUR_PAGE;
+        for (const HelpSpan& span : help_row_spans(HELP_TEXT[static_cast<std::size_t>(r)]))
+            draw_text(span.colour, background, "%s", GLYPH_PIXELS * span.column, GLYPH_PIXELS * r,
+                      span.text.c_str());
+    }
+}
+
+ScreenCopy copy_screen()
+{
+    return {std::vector<std::uint8_t>(frame_buffer, frame_buffer + SCREEN_SIZE)};
+}
+
+void restore_screen(const ScreenCopy& copy)
+{
+    std::copy(copy.pixels.begin(), copy.pixels.end(), frame_buffer);
+}

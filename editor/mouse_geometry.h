@@ -1,0 +1,64 @@
+// mouse_geometry.h -- where a pointer on the 320 x 200 picture lands: the
+// stage view's cells, the picker's cells, the scroll bar's columns, and the
+// cells a drag passes between two pointer positions.
+//
+// Pure arithmetic over VGA pixel coordinates (x right, y down, (0, 0) the
+// top-left pixel); nothing here reads or changes the editor's state.
+#pragma once
+
+#include <optional>
+#include <vector>
+
+struct PointerPosition {
+    int x;
+    int y;
+};
+
+// A cell of a grid of 8 x 8-pixel cells: a column and a row.
+struct CellPosition {
+    int column;
+    int row;
+    bool operator==(const CellPosition&) const = default;
+};
+
+// The stage view: 16 x 8 cells of 8 pixels from (0, 0); view column i shows
+// grid column scroll_column + i.
+constexpr int MOUSE_CELL_PIXELS = 8;
+constexpr int VIEW_PIXEL_WIDTH = 128;        // x 0..127
+constexpr int VIEW_PIXEL_HEIGHT = 64;        // y 0..63
+// The tile picker: 10 x 11 cells from (150, 0); cell (c, r) holds tile 10 r + c.
+constexpr int PICKER_LEFT = 150;
+constexpr int PICKER_CELL_COLUMNS = 10;
+constexpr int PICKER_CELL_ROWS = 11;
+// The scroll bar under the view: x 0..127, y 65..71.
+constexpr int SCROLL_BAR_TOP = 65;
+constexpr int SCROLL_BAR_BOTTOM = 71;
+constexpr int SCROLL_BAR_PIXELS = 128;       // the thumb's place is column * 128 / width
+
+// The cell of the view's lattice under the pointer, extended without bound
+// in every direction (x -1 is column -1): the ends of a drag that left the
+// view still give the line's direction. Grid columns, not view columns.
+CellPosition view_lattice_cell(PointerPosition p, int scroll_column);
+
+// The view's cell under the pointer (grid column and row), or none outside
+// the view.
+std::optional<CellPosition> view_cell_at(PointerPosition p, int scroll_column);
+
+// Whether a grid cell is one the view shows at this scroll column.
+bool view_shows(CellPosition cell, int scroll_column);
+
+// The picker cell under the pointer (picker column 0..9, row 0..10), or none.
+std::optional<CellPosition> picker_cell_at(PointerPosition p);
+
+// Whether the pointer is on the scroll bar.
+bool on_scroll_bar(PointerPosition p);
+
+// The stage column a click at x on the bar stands for, on a stage of this
+// width: the last column whose thumb starts at or left of x. The thumb drawn
+// for that column covers x, and the column lies within 0..width-1.
+int scroll_bar_column(int x, int width);
+
+// The cells of the straight line from one cell to another, both ends
+// included, each next to the one before (by side or corner), in the order
+// the pointer moved. One cell when both are the same.
+std::vector<CellPosition> cells_between(CellPosition from, CellPosition to);
