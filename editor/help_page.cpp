@@ -3,20 +3,23 @@
 
 #include <algorithm>
 
+#include "editor/screen_layout.h"
 #include "gfx/font.h"
 #include "gfx/frame_buffer.h"
 #include "gfx/shapes.h"
 
 namespace {
 
-constexpr int GLYPH_PIXELS = 8;
+constexpr int GLYPH_PIXELS = TILE_SIZE;
 
-constexpr std::uint8_t COLOUR_PAGE = 0;        // the screen's background
-constexpr std::uint8_t COLOUR_KEYS = 11;       // cyan, as the scroll track
-constexpr std::uint8_t COLOUR_HEADING = 12;    // yellow, as the panel text
-constexpr std::uint8_t COLOUR_OTHER_KEYS = 13; // pink, as the stage cursor
-constexpr std::uint8_t COLOUR_WORDS = 15;      // off-white, as the letter tiles
-constexpr std::uint8_t COLOUR_TITLE_BAND = 16; // the panel's colour
+// The editor's own colours: its background, the panel's lines and band, the
+// stage cursor's pink and the letter tiles' paper.
+constexpr std::uint8_t COLOUR_PAGE = COLOUR_BACKGROUND;
+constexpr std::uint8_t COLOUR_KEYS = COLOUR_POSITION_LINES;     // cyan
+constexpr std::uint8_t COLOUR_HEADING = COLOUR_STAGE_LINES;     // yellow
+constexpr std::uint8_t COLOUR_OTHER_KEYS = COLOUR_STAGE_CURSOR; // pink
+constexpr std::uint8_t COLOUR_WORDS = COLOUR_LETTER_TILE;       // off-white
+constexpr std::uint8_t COLOUR_TITLE_BAND = COLOUR_PANEL;
 
 constexpr char KEYS_OPEN = '{';
 constexpr char KEYS_CLOSE = '}';

@@ -17,11 +17,16 @@ int floor_div(int value, int divisor)
 
 bool inside(int value, int low, int high) { return value >= low && value <= high; }
 
+bool inside(PointerPosition p, const ScreenRect& area)
+{
+    return inside(p.x, area.x1, area.x2) && inside(p.y, area.y1, area.y2);
+}
+
 }  // namespace
 
 CellPosition view_lattice_cell(PointerPosition p, int scroll_column)
 {
-    return {scroll_column + floor_div(p.x, MOUSE_CELL_PIXELS), floor_div(p.y, MOUSE_CELL_PIXELS)};
+    return {scroll_column + floor_div(p.x - STAGE_VIEW.x1, TILE_SIZE), floor_div(p.y - STAGE_VIEW.y1, TILE_SIZE)};
 }
 
 bool view_shows(CellPosition cell, int scroll_column)
@@ -31,24 +36,19 @@ bool view_shows(CellPosition cell, int scroll_column)
 
 std::optional<CellPosition> view_cell_at(PointerPosition p, int scroll_column)
 {
-    if (!inside(p.x, 0, VIEW_PIXEL_WIDTH - 1) || !inside(p.y, 0, VIEW_PIXEL_HEIGHT - 1))
+    if (!inside(p, STAGE_VIEW))
         return std::nullopt;
     return view_lattice_cell(p, scroll_column);
 }
 
 std::optional<CellPosition> picker_cell_at(PointerPosition p)
 {
-    const int dx = p.x - PICKER_LEFT;
-    if (!inside(dx, 0, PICKER_CELL_COLUMNS * MOUSE_CELL_PIXELS - 1) ||
-        !inside(p.y, 0, PICKER_CELL_ROWS * MOUSE_CELL_PIXELS - 1))
+    if (!inside(p, PICKER))
         return std::nullopt;
-    return CellPosition{dx / MOUSE_CELL_PIXELS, p.y / MOUSE_CELL_PIXELS};
+    return CellPosition{(p.x - PICKER.x1) / TILE_SIZE, (p.y - PICKER.y1) / TILE_SIZE};
 }
 
-bool on_scroll_bar(PointerPosition p)
-{
-    return inside(p.x, 0, SCROLL_BAR_PIXELS - 1) && inside(p.y, SCROLL_BAR_TOP, SCROLL_BAR_BOTTOM);
-}
+bool on_scroll_bar(PointerPosition p) { return inside(p, SCROLL_BAR); }
 
 int scroll_bar_column(int x, int width)
 {
@@ -56,7 +56,9 @@ int scroll_bar_column(int x, int width)
         return 0;
     // The thumb of column c starts at c * 128 / width (rounded down), which is
     // at most x while c * 128 < (x + 1) * width.
-    const int column = ((std::clamp(x, 0, SCROLL_BAR_PIXELS - 1) + 1) * width - 1) / SCROLL_BAR_PIXELS;
+    const int bar = SCROLL_BAR.width();
+    const int along = std::clamp(x - SCROLL_BAR.x1, 0, bar - 1);
+    const int column = ((along + 1) * width - 1) / bar;
     return std::clamp(column, 0, width - 1);
 }
 

@@ -9,6 +9,8 @@
 #include <optional>
 #include <vector>
 
+#include "editor/screen_layout.h"
+
 struct PointerPosition {
     int x;
     int y;
@@ -21,19 +23,9 @@ struct CellPosition {
     bool operator==(const CellPosition&) const = default;
 };
 
-// The stage view: 16 x 8 cells of 8 pixels from (0, 0); view column i shows
-// grid column scroll_column + i.
-constexpr int MOUSE_CELL_PIXELS = 8;
-constexpr int VIEW_PIXEL_WIDTH = 128;        // x 0..127
-constexpr int VIEW_PIXEL_HEIGHT = 64;        // y 0..63
-// The tile picker: 10 x 11 cells from (150, 0); cell (c, r) holds tile 10 r + c.
-constexpr int PICKER_LEFT = 150;
-constexpr int PICKER_CELL_COLUMNS = 10;
-constexpr int PICKER_CELL_ROWS = 11;
-// The scroll bar under the view: x 0..127, y 65..71.
-constexpr int SCROLL_BAR_TOP = 65;
-constexpr int SCROLL_BAR_BOTTOM = 71;
-constexpr int SCROLL_BAR_PIXELS = 128;       // the thumb's place is column * 128 / width
+// The areas are those of screen_layout.h: the stage view (view column i
+// shows grid column scroll_column + i), the picker (cell (c, r) holds tile
+// 10 r + c) and the scroll bar, all of TILE_SIZE cells.
 
 // The cell of the view's lattice under the pointer, extended without bound
 // in every direction (x -1 is column -1): the ends of a drag that left the
