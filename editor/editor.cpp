@@ -4,11 +4,14 @@
 #include <cstdio>
 
 #include "editor/file_commands.h"
+#include "editor/help_page.h"
 #include "editor/key_input.h"
+#include "editor/mouse_actions.h"
 #include "editor/prompt.h"
 #include "editor/screen.h"
 #include "gfx/frame_buffer.h"
 #include "platform/host.h"
+#include "platform/mouse.h"
 
 namespace {
 
@@ -176,6 +179,9 @@ TurnResult run_command(Editor& editor, Command command)
     case Command::TimeUp: time_up(stage); break;
     case Command::Undo: undo_step(editor); break;
     case Command::Redo: redo_step(editor); break;
+    case Command::ShowHelp:
+        end_stroke(editor);
+        return after_prompt(show_help_page());
     }
     return TurnResult::Continue;
 }
@@ -187,6 +193,7 @@ StartUpFailure editor_start_up(Editor& editor)
     case GraphicsStart::NoDisplay: return StartUpFailure::NoWindow;
     case GraphicsStart::Ready: break;
     }
+    mouse_reset();
     return start_session(editor);
 }
 
@@ -201,6 +208,7 @@ StartUpFailure start_session(Editor& editor)
     }
     reset_stages(editor.level);
     begin_work(editor);
+    editor.stroke = MouseStroke{};
     return StartUpFailure::None;
 }
 
@@ -234,15 +242,29 @@ void editor_draw_frame(Editor& editor)
 TurnResult editor_turn(Editor& editor)
 {
     editor_draw_frame(editor);
-    const std::optional<PcKey> key = read_key();
-    if (!key)
+    const Input input = read_input();
+    if (input.kind == Input::Kind::Closed)
         return TurnResult::Closed;
-    editor.news.clear();
     const EditorState before = editor.state;
-    // Letters and the four marks type their tile and then act as Right.
-    if (const std::optional<TileCode> tile = typed_tile(*key))
-        place_code(editor.level, editor.state, *tile);
-    const TurnResult result = run_command(editor, command_for_key(*key));
+    TurnResult result = TurnResult::Continue;
+    if (input.kind == Input::Kind::Mouse) {
+        // A click or the wheel is news too; moving the pointer is not.
+        if (input.mouse.action == MouseAction::press || input.mouse.action == MouseAction::wheel)
+            editor.news.clear();
+        run_mouse_event(editor, input.mouse);
+    } else {
+        editor.news.clear();
+        // A button let go while its events went to a prompt or the help page.
+        end_released_stroke(editor, mouse_state().buttons);
+        const Command command = command_for_key(input.key);
+        // Undo and redo take back whole strokes: one under way ends first.
+        if (command == Command::Undo || command == Command::Redo)
+            end_stroke(editor);
+        // Letters and the four marks type their tile and then act as Right.
+        if (const std::optional<TileCode> tile = typed_tile(input.key))
+            place_code(editor.level, editor.state, *tile);
+        result = run_command(editor, command);
+    }
     editor.state.selected_tile = i16(editor.state.picker_y * PICKER_COLUMNS + editor.state.picker_x);
     note_turn(editor, before);
     if (editor.work.unsaved)

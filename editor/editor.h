@@ -35,7 +35,8 @@ std::string start_up_failure_line(StartUpFailure failure);
 // call it to see the frame after the last key.
 void editor_draw_frame(Editor& editor);
 
-// One turn of the loop: draw the frame, read one key, run its command.
+// One turn of the loop: draw the frame, read one key and run its command,
+// or one event of the mouse and run its action (mouse_actions.h).
 TurnResult editor_turn(Editor& editor);
 
 // Turns until one does not say Continue; that one's result.

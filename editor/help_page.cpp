@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "editor/key_input.h"
 #include "editor/screen_layout.h"
 #include "gfx/font.h"
 #include "gfx/frame_buffer.h"
@@ -40,12 +41,11 @@ const std::array<std::string_view, HELP_ROWS> HELP_TEXT = {
     "{a d w s} picker: choose the tile",
     " (Ctrl+F4 Ctrl+F7 Ctrl+Home Ctrl+Left)",
     "{Left button} place tile, drag to paint",
-    "{Right button} clear, drag to clear",
-    "{Middle button} pick the tile under it",
+    "{Right button} clear  {Middle} pick tile",
     "{Space} (Alt+D) place tile  {Del} clear",
     "{l} (Alt+F5) fill the row with the tile",
     "{A-Z . , ? !} type a letter tile",
-    "{0-7} brush (Alt+B N M , . / for 0-5)",
+    "{0-7} stamp brush (0-5: Alt+B N M , . /)",
     "^STAGES^",
     "{+ -} (Alt+\\ Alt+X) wider, narrower",
     "{z u} (Alt+3 Ctrl+End) time up, down",
@@ -55,7 +55,8 @@ const std::array<std::string_view, HELP_ROWS> HELP_TEXT = {
     "^LEVEL^ {F1} (;) title and author",
     "^FILES^ {F2} (<) save  {F3} (=) load",
     "^UNDO^ {Ctrl+Z} undo  {Ctrl+Y} redo",
-    "^QUIT^ {Esc} (Alt+])  ^HELP^ {F12} this page",
+    "^QUIT^ {Esc} (Ctrl+[ Alt+])   ^HELP^ {F12}",
+    "^WINDOW^ {Alt+Enter} full screen on, off",
 };
 // clang-format on
 
@@ -124,4 +125,18 @@ ScreenCopy copy_screen()
 void restore_screen(const ScreenCopy& copy)
 {
     std::copy(copy.pixels.begin(), copy.pixels.end(), frame_buffer);
+}
+
+bool show_help_page()
+{
+    const ScreenCopy under = copy_screen();
+    draw_help_page();
+    flip();
+    for (;;) {
+        const Input input = read_input();
+        if (input.kind == Input::Kind::Mouse && input.mouse.action != MouseAction::press)
+            continue;
+        restore_screen(under);
+        return input.kind != Input::Kind::Closed;
+    }
 }

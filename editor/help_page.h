@@ -35,6 +35,12 @@ std::string help_row_text(std::string_view row);
 // Draws the whole page into the frame buffer (no flip).
 void draw_help_page();
 
+// F12: shows the page until a key or a mouse button is pressed, which does
+// nothing else (Escape included), then puts the picture under it back into
+// the frame buffer. Moving the pointer, releasing a button and the wheel
+// leave the page up. False when the keyboard closed meanwhile.
+bool show_help_page();
+
 // The frame buffer's picture, to put back after the page.
 struct ScreenCopy {
     std::vector<std::uint8_t> pixels;

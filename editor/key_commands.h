@@ -64,6 +64,7 @@ enum class Command : std::uint8_t {
     Undo,
     Redo,
     Quit,
+    ShowHelp,
 };
 
 // The brush a StampBrush command stamps, 0..7.
@@ -124,6 +125,7 @@ inline constexpr KeyBinding KEY_BINDINGS[] = {
     // keys of scan codes 26 and 25 (Alt+[ and Alt+P).
     {KEY_CTRL_Z,     KeyKinds::Ordinary, Command::Undo,       "undo the last change to the level, and show where it was"},
     {KEY_CTRL_Y,     KeyKinds::Ordinary, Command::Redo,       "redo what Ctrl+Z undid"},
+    {SCAN_F12,       KeyKinds::Extended, Command::ShowHelp,   "help: every key and what the mouse does, on one page; any key or click goes back"},
 };
 // clang-format on
 

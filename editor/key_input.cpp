@@ -2,6 +2,7 @@
 #include "editor/key_input.h"
 
 #include "platform/keyboard.h"
+#include "platform/mouse.h"
 
 std::int16_t read_char()
 {
@@ -20,4 +21,21 @@ std::optional<PcKey> read_key()
     if (scan == KEYBOARD_CLOSED)
         return std::nullopt;
     return extended_key(static_cast<PcCode>(scan));
+}
+
+Input read_input()
+{
+    for (;;) {
+        switch (wait_key_or_mouse()) {
+        case InputReady::key:
+            if (const std::optional<PcKey> key = read_key())
+                return {Input::Kind::Key, *key, {}};
+            return {Input::Kind::Closed, NO_KEY, {}};
+        case InputReady::mouse:
+            if (MouseEvent event{}; mouse_next_event(event))
+                return {Input::Kind::Mouse, NO_KEY, event};
+            break;
+        case InputReady::closed: return {Input::Kind::Closed, NO_KEY, {}};
+        }
+    }
 }

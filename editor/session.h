@@ -14,6 +14,7 @@
 #include <string>
 
 #include "editor/level.h"
+#include "editor/mouse_stroke.h"
 #include "editor/unsaved_work.h"
 #include "gfx/font.h"
 
@@ -48,6 +49,7 @@ struct Editor {
     std::array<std::uint8_t, FONT_SIZE> font{};   // STD.FNT, the current font while the session runs
     UnsavedWork work;     // undo history, recovery copy, window title
     std::string news;     // a line for the bottom row until the next key: what F2 or F3 came to
+    MouseStroke stroke;   // the mouse button held down, and where it went
 
     Editor() = default;
     Editor(const Editor&) = delete;

@@ -2,10 +2,12 @@
 // where and in the colours its markup says, and the picture under it comes
 // back whole.
 #include <set>
+#include <sstream>
 #include <string>
 
 #include "editor/editor.h"
 #include "editor/help_page.h"
+#include "editor/key_commands.h"
 #include "gfx/frame_buffer.h"
 #include "tests/editor/editor_fixture.h"
 
@@ -35,6 +37,49 @@ TEST_F(HelpPage, RowsFitTheScreenInGlyphsTheFontHas)
         for (const char mark : {'{', '}', '^'})
             EXPECT_EQ(shown.find(mark), std::string::npos) << "unbalanced " << mark;
     }
+}
+
+// The keys the page names: the words of its cyan and pink runs. Within a
+// run, a word after a chord takes the chord's modifier ("Alt+B N" names
+// Alt+B and Alt+N), and "0-7" names the characters 0 to 7.
+std::set<std::string> keys_on_page()
+{
+    constexpr std::uint8_t KEYS = 11, OTHER_KEYS = 13;
+    std::set<std::string> keys;
+    for (const std::string_view row : HELP_TEXT)
+        for (const HelpSpan& span : help_row_spans(row)) {
+            if (span.colour != KEYS && span.colour != OTHER_KEYS)
+                continue;
+            std::string text = span.text;
+            if (span.colour == OTHER_KEYS)
+                text = text.substr(1, text.size() - 2);   // inside the brackets
+            std::istringstream words(text);
+            std::string word, modifier;
+            while (words >> word) {
+                const std::size_t plus = word.rfind('+');
+                if (plus != std::string::npos && plus > 0 && plus + 1 < word.size())
+                    modifier = word.substr(0, plus + 1);
+                else if (!modifier.empty())
+                    word = modifier + word;
+                if (word.size() == 3 && word[1] == '-')
+                    for (char c = word[0]; c <= word[2]; ++c)
+                        keys.insert(std::string(1, c));
+                keys.insert(word);
+            }
+        }
+    return keys;
+}
+
+TEST_F(HelpPage, NamesEveryKeyOfTheKeyTable)
+{
+    const std::set<std::string> shown = keys_on_page();
+    for (const KeyBinding& binding : KEY_BINDINGS)
+        for (const PcKey key : keys_reaching(binding))
+            for (const std::string& name : key_names(key))
+                EXPECT_EQ(shown.count(name), 1u) << name << " (" << binding.what << ") is not on the help page";
+    // The letter tiles, and the window's own key.
+    for (const char* name : {"A", "M", "Z", ".", ",", "?", "!", "Alt+Enter"})
+        EXPECT_EQ(shown.count(name), 1u) << name;
 }
 
 TEST_F(HelpPage, SpansOfARowKeepTheirOrderAndColours)

@@ -89,6 +89,10 @@ Behaviour today(PcKey key)
         return {Command::Undo};
     if (!is_extended(key) && key.ascii == KEY_CTRL_Y)
         return {Command::Redo};
+    // F12 alone shows the help page; here Escape closes it, and does
+    // nothing else.
+    if (is_extended(key) && key.scan == SCAN_F12)
+        return {Command::ShowHelp, [](Level&, EditorState&) {}, "Esc"};
     if (!is_extended(key)) {
         const char c = static_cast<char>(key.ascii);
         int tile = -1;
