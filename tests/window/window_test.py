@@ -45,6 +45,7 @@ KEYS = [
     (["h", "ctrl+d", "Tab", "Return"], "h 0x04 Tab Enter"),   # keys without a command
     # Shifted function keys and the like have codes of their own, without a
     # command; taken for the plain keys they would open prompts or move.
+    # F12 shows the help page, and the key after it only closes the page.
     (["shift+F1", "ctrl+F2", "alt+F3", "F11", "F12", "shift+Tab", "Insert", "ctrl+Prior"],
      "ext:0x54 ext:0x5F ext:0x6A ext:0x85 ext:0x86 ext:0x0F Ins ext:0x84"),
     (["F1", "S", "k", "y", "x", "BackSpace", "Return"], 'F1 "Skyx" Backspace Enter'),
@@ -257,17 +258,20 @@ class Session:
 
     # --- the expected picture ----------------------------------------------
 
-    def headless_frame(self, script):
-        """Display memory and DAC of the runner's last frame for the script."""
+    def run_headless(self, script):
+        """The runner's folder after the script; its last frame is frame.raw."""
         folder = tempfile.mkdtemp(dir=self.root)
         for name in ("STD.FNT", "TILS.PCX"):
             shutil.copy(os.path.join(self.bin_dir, name), folder)
-        raw = os.path.join(folder, "frame.raw")
-        result = subprocess.run([self.headless, "--keys", script, "--raw", raw], cwd=folder,
+        result = subprocess.run([self.headless, "--keys", script, "--raw", "frame.raw"], cwd=folder,
                                 capture_output=True, text=True, timeout=WAIT_S,
                                 stdin=subprocess.DEVNULL)
         check(result.returncode == 0, f"editor_headless: {result.stdout}{result.stderr}")
-        with open(raw, "rb") as f:
+        return folder
+
+    def headless_frame(self, script):
+        """Display memory and DAC of the runner's last frame for the script."""
+        with open(os.path.join(self.run_headless(script), "frame.raw"), "rb") as f:
             data = f.read()
         check(len(data) == 64000 + 768, f"raw frame of {len(data)} bytes")
         return data[:64000], data[64000:]
@@ -440,6 +444,97 @@ def mouse_lands_on_picture_pixels(session):
     session.keys(["alt+Return"])
     session.settle(window, (1280, 1024))
     mouse_at_size(session, window, lines, (1280, 1024))
+
+
+class EditorMouse:
+    """The mouse in the editor's window, aimed at picture pixels of a window
+    of a given size, beside the key-script tokens of the same actions."""
+
+    def __init__(self, session, window):
+        self.session = session
+        self.window = window
+        self.size = session.window_size(window)
+        self.script = []
+
+    def move_to(self, pixel):
+        x, y = aim(self.size, pixel)
+        self.session.xdotool("mousemove", "--window", self.window, "--sync", str(x), str(y))
+
+    def click(self, pixel, button=1):
+        self.move_to(pixel)
+        self.session.xdotool("click", str(button))
+        token = {1: "click", 2: "mclick", 3: "rclick"}[button]
+        self.script.append(f"{token}:{pixel[0]},{pixel[1]}")
+
+    def drag(self, start, end, button=1):
+        self.move_to(start)
+        self.session.xdotool("mousedown", str(button))
+        self.move_to(end)
+        self.session.xdotool("mouseup", str(button))
+        token = {1: "drag", 3: "rdrag"}[button]
+        self.script.append(f"{token}:{start[0]},{start[1]},{end[0]},{end[1]}")
+
+    def wheel(self, notches):
+        for _ in range(abs(notches)):
+            self.session.xdotool("click", "5" if notches > 0 else "4")
+        self.script.append(f"wheel:{notches}")
+
+
+def cell(column, row):
+    """The centre pixel of a stage-view cell."""
+    return 8 * column + 4, 8 * row + 4
+
+
+def picker_cell(column, row):
+    return 150 + 8 * column + 4, 8 * row + 4
+
+
+def mouse_paints_the_stage(session):
+    """Clicks, drags and the wheel in the editor's window, at a window size
+    other than the default and in full screen, land on the cells where the
+    headless runner's same clicks land: the window shows the runner's frame,
+    and a save writes the runner's level."""
+    window = session.open_window(window_manager=True)
+    session.xdotool("windowsize", "--sync", window, "700", "400")
+    session.settle(window, (700, 400))
+    mouse = EditorMouse(session, window)
+    mouse.click(picker_cell(3, 2))                 # tile 23
+    mouse.click(cell(2, 1))
+    mouse.drag(cell(0, 3), cell(10, 3))
+    mouse.click(cell(5, 3), button=3)              # cleared again
+    mouse.move_to((40, 60))
+    mouse.wheel(2)
+    mouse.click(picker_cell(7, 4))                 # tile 47, then back to 23
+    mouse.click(cell(2, 1), button=2)
+    script = list(mouse.script)
+    memory, dac = session.headless_frame(" ".join(script))
+    wait_for_picture(session, window, expected_rgb(memory, dac), "after the mouse at 700 x 400")
+
+    session.xdotool("windowfocus", "--sync", window)
+    session.keys(["alt+Return"])
+    session.settle(window, (1280, 1024))
+    mouse = EditorMouse(session, window)
+    mouse.click(picker_cell(6, 7))                 # tile 76, which pairs with 78
+    mouse.drag(cell(0, 4), cell(3, 7))
+    mouse.click((100, 68))                         # the scroll bar
+    mouse.drag(cell(1, 1), cell(1, 6), button=3)
+    script += mouse.script
+    memory, dac = session.headless_frame(" ".join(script))
+    wait_for_picture(session, window, expected_rgb(memory, dac), "after the mouse in full screen")
+
+    session.xdotool("windowfocus", "--sync", window)
+    session.keys(["F2", "M", "O", "U", "S", "E", "Return"])
+    expected = os.path.join(session.run_headless(" ".join(script) + ' F2 "MOUSE" Enter'), "MOUSE.OBJ")
+    with open(expected, "rb") as f:
+        want = f.read()
+    saved = os.path.join(session.work, "MOUSE.OBJ")
+    deadline = time.monotonic() + WAIT_S
+    while not os.path.isfile(saved):
+        check(time.monotonic() < deadline, "the window's save wrote no MOUSE.OBJ")
+        time.sleep(0.1)
+    with open(saved, "rb") as f:
+        check(f.read() == want, "the window's MOUSE.OBJ differs from the runner's")
+    farewell_after_escape(session)
 
 
 def farewell_after_escape(session):
@@ -683,7 +778,8 @@ def send_close_request(display, window):
 
 CASES = {f.__name__: f for f in (keys_and_picture, full_screen_toggle, close_inside_prompt,
                                   held_key_repeats, levels_folder, no_display,
-                                  mouse_lands_on_picture_pixels, recovery_after_kill)}
+                                  mouse_lands_on_picture_pixels, recovery_after_kill,
+                                  mouse_paints_the_stage)}
 
 
 def main():
