@@ -57,8 +57,15 @@ void print_help(const std::string& name)
                "  F5 F6 F7 F8                 stage: delete, insert, previous, next\n"
                "  F9 F10                      drop the last stage, add one at the end\n"
                "  Ctrl+Z  Ctrl+Y              undo, redo a change to the level\n"
+               "  F12                         every key and what the mouse does, on screen\n"
                "  Alt+Enter                   full screen on and off\n"
                "  Esc                         quit; nothing is asked on the way out\n"
+               "\n"
+               "Mouse:\n"
+               "  left click or drag          place the tile in the stage; pick a tile\n"
+               "  right click or drag         clear cells\n"
+               "  middle click                take the tile under the pointer into the picker\n"
+               "  wheel, click on scroll bar  move along the stage\n"
                "\n",
                stdout);
     std::printf("Files:\n"
