@@ -1,0 +1,78 @@
+// Fuzz target: the editor driven by arbitrary mouse events mixed with keys on
+// the headless host: clicks, drags, the wheel and releases anywhere on the
+// picture, in any order (a release without its press, two buttons at once),
+// inside prompts and over the help page. After every event the level model
+// and the cursors must keep their bounds.
+//
+// Input: three bytes per event, OP A B. OP % 8 says what happens:
+//   0 1 2   the left, right, middle button pressed at pixel (A, B)
+//   3       a button released at (A, B): left, right, middle by OP / 8 % 3
+//   4       the pointer moved to (A, B)
+//   5       the wheel turned A notches (a signed byte: negative is up)
+//   6       the ordinary key of character A (0 becomes Enter)
+//   7       the extended key of scan code A (F12 is 0x86)
+// Pixel (A, B) is x = A * 319 / 255, y = B * 199 / 255, so both edges of the
+// picture are reached. A short last event is dropped.
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+
+#include "editor/editor.h"
+#include "fuzz/fuzz_support.h"
+#include "platform/host_headless.h"
+
+namespace {
+
+// Enough Enters behind the events to finish the two prompts of F1, or to
+// close the help page.
+constexpr std::size_t CLOSING_ENTERS = 2;
+constexpr std::size_t EVENT_BYTES = 3;
+constexpr int OPS = 8;
+
+constexpr MouseButton BUTTONS[] = {MouseButton::left, MouseButton::right, MouseButton::middle};
+
+void push_mouse(MouseAction action, MouseButton button, std::uint8_t a, std::uint8_t b, int wheel = 0)
+{
+    headless_push_mouse({action, button, static_cast<std::int16_t>(a * 319 / 255),
+                         static_cast<std::int16_t>(b * 199 / 255), static_cast<std::int16_t>(wheel)});
+}
+
+void push_event(std::uint8_t op, std::uint8_t a, std::uint8_t b)
+{
+    switch (op % OPS) {
+    case 0: case 1: case 2: push_mouse(MouseAction::press, BUTTONS[op % OPS], a, b); break;
+    case 3: push_mouse(MouseAction::release, BUTTONS[op / OPS % 3], a, b); break;
+    case 4: push_mouse(MouseAction::move, MouseButton::none, a, b); break;
+    case 5: push_mouse(MouseAction::wheel, MouseButton::none, b, b, static_cast<std::int8_t>(a)); break;
+    case 6: headless_push_key(a == 0 ? '\r' : a); break;
+    case 7: headless_push_extended(a); break;
+    }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    Editor& editor = fuzz_begin_input();
+    editor.level = Level{};
+    editor.state = EditorState{};
+    editor.stroke = MouseStroke{};
+
+    for (std::size_t i = 0; i + EVENT_BYTES <= size; i += EVENT_BYTES)
+        push_event(data[i], data[i + 1], data[i + 2]);
+    for (std::size_t i = 0; i < CLOSING_ENTERS; ++i)
+        headless_push_key('\r');
+
+    while (headless_keys_left() > CLOSING_ENTERS) {
+        const TurnResult result = editor_turn(editor);
+        fuzz_check_bounds(editor, "after an event");
+        if (result == TurnResult::Closed) {
+            std::fprintf(stderr, "a command read past the Enters behind the events\n");
+            std::abort();
+        }
+        if (result == TurnResult::Quit)
+            break;
+    }
+    editor_draw_frame(editor);
+    return 0;
+}
