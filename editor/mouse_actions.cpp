@@ -80,15 +80,16 @@ void follow_scroll_bar(Editor& editor, int x)
     move_cursor_to(editor, scroll_bar_column(x, stage.width), editor.state.cursor_row);
 }
 
-// Hook for the undo history: one stroke is one undo step. The history's
-// group opens at the press and closes at the release.
-void stroke_step_begins(Editor&) {}
-void stroke_step_ends(Editor&) {}
+// UNDO HOOK: one stroke is one undo step. The undo history's group opens at
+// the press and closes at the release (or when the stroke ends otherwise);
+// until the session keeps a history these do nothing.
+void open_stroke_undo_group(Editor&) {}
+void close_stroke_undo_group(Editor&) {}
 
 void begin_stroke(Editor& editor, Kind kind, MouseButton button)
 {
     editor.stroke = MouseStroke{kind, bit(button), {}};
-    stroke_step_begins(editor);
+    open_stroke_undo_group(editor);
 }
 
 void press(Editor& editor, const MouseEvent& event)
@@ -151,7 +152,7 @@ void end_stroke(Editor& editor)
 {
     if (!editor.stroke.active())
         return;
-    stroke_step_ends(editor);
+    close_stroke_undo_group(editor);
     editor.stroke = MouseStroke{};
 }
 
