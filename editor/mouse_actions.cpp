@@ -6,6 +6,7 @@
 
 #include "editor/editor.h"
 #include "editor/mouse_geometry.h"
+#include "editor/unsaved_work.h"
 
 namespace {
 
@@ -80,16 +81,10 @@ void follow_scroll_bar(Editor& editor, int x)
     move_cursor_to(editor, scroll_bar_column(x, stage.width), editor.state.cursor_row);
 }
 
-// UNDO HOOK: one stroke is one undo step. The undo history's group opens at
-// the press and closes at the release (or when the stroke ends otherwise);
-// until the session keeps a history these do nothing.
-void open_stroke_undo_group(Editor&) {}
-void close_stroke_undo_group(Editor&) {}
-
 void begin_stroke(Editor& editor, Kind kind, MouseButton button)
 {
     editor.stroke = MouseStroke{kind, bit(button), {}};
-    open_stroke_undo_group(editor);
+    begin_step_group(editor);   // one stroke is one undo step
 }
 
 void press(Editor& editor, const MouseEvent& event)
@@ -152,7 +147,7 @@ void end_stroke(Editor& editor)
 {
     if (!editor.stroke.active())
         return;
-    close_stroke_undo_group(editor);
+    end_step_group(editor);
     editor.stroke = MouseStroke{};
 }
 

@@ -58,25 +58,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (result == TurnResult::Quit)
             break;
     }
-    const Level end = editor.level;
-    std::size_t undone = 0;
-    while (editor.work.history.undo_count() > 0) {
-        undo_step(editor);
-        fuzz_check_bounds(editor, "after an undo");
-        ++undone;
-    }
-    if (editor.level != start) {
-        std::fprintf(stderr, "undoing all %zu steps did not give back the start level\n", undone);
-        std::abort();
-    }
-    for (std::size_t i = 0; i < undone; ++i) {
-        redo_step(editor);
-        fuzz_check_bounds(editor, "after a redo");
-    }
-    if (editor.level != end) {
-        std::fprintf(stderr, "redoing all %zu steps did not give back the end level\n", undone);
-        std::abort();
-    }
+    fuzz_check_undo_redo(editor, start);
     editor_draw_frame(editor);
     return 0;
 }

@@ -2,7 +2,9 @@
 // the headless host: clicks, drags, the wheel and releases anywhere on the
 // picture, in any order (a release without its press, two buttons at once),
 // inside prompts and over the help page. After every event the level model
-// and the cursors must keep their bounds.
+// and the cursors must keep their bounds; after the events, undoing every
+// step (a stroke of the mouse is one) must give back the level they started
+// from, and redoing them all the level they ended with.
 //
 // Input: three bytes per event, OP A B. OP % 8 says what happens:
 //   0 1 2   the left, right, middle button pressed at pixel (A, B)
@@ -18,6 +20,7 @@
 #include <cstdlib>
 
 #include "editor/editor.h"
+#include "editor/mouse_actions.h"
 #include "fuzz/fuzz_support.h"
 #include "platform/host_headless.h"
 
@@ -57,6 +60,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     editor.level = Level{};
     editor.state = EditorState{};
     editor.stroke = MouseStroke{};
+    begin_work(editor);
+    const Level start = editor.level;
 
     for (std::size_t i = 0; i + EVENT_BYTES <= size; i += EVENT_BYTES)
         push_event(data[i], data[i + 1], data[i + 2]);
@@ -73,6 +78,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (result == TurnResult::Quit)
             break;
     }
+    end_stroke(editor);   // a button still held at the end lets go
+    fuzz_check_undo_redo(editor, start);
     editor_draw_frame(editor);
     return 0;
 }

@@ -20,3 +20,8 @@ void fuzz_push_name(const std::string& name);
 // Ends the process with the message when the level or the cursors are out
 // of the model's bounds (within_model_bounds).
 void fuzz_check_bounds(const Editor& editor, const char* when);
+
+// After the input: undoing every step of the history must give back start,
+// and redoing them all the level as the input left it, the model within its
+// bounds at every step. Ends the process with a message when not.
+void fuzz_check_undo_redo(Editor& editor, const Level& start);

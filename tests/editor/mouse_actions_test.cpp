@@ -215,6 +215,50 @@ TEST_F(EditorMouse, OneStrokeAtATime)
         EXPECT_EQ(level.grid[0][column][0], column <= 3 ? 0 : 1) << column;
 }
 
+// One press-drag-release is one undo step, however many cells it painted;
+// undo brings the view back to where the press found it.
+TEST_F(EditorMouse, OneStrokeIsOneUndoStep)
+{
+    run_keys("d Right*3 Down*2");
+    const Level start = level;
+    const EditorState place = editor_state;
+    run_keys("drag:4,4,60,60");
+    const Level painted = level;
+    ASSERT_NE(painted, start);
+    EXPECT_EQ(editor.work.history.undo_count(), 1u);
+    run_keys("rdrag:4,4,60,4 click:" + view_pixel(9, 1));
+    EXPECT_EQ(editor.work.history.undo_count(), 3u);
+    run_keys("Ctrl+Z Ctrl+Z");
+    EXPECT_EQ(level, painted);
+    run_keys("Ctrl+Z");
+    EXPECT_EQ(level, start);
+    EXPECT_EQ(editor_state.cursor_column, place.cursor_column);
+    EXPECT_EQ(editor_state.cursor_row, place.cursor_row);
+    run_keys("Ctrl+Y");
+    EXPECT_EQ(level, painted);
+    EXPECT_EQ(editor_state.cursor_column, 7);
+    EXPECT_EQ(editor_state.cursor_row, 7);
+}
+
+// Ctrl+Z during a drag takes back the whole drag so far, and the drag ends:
+// moving on with the button down paints nothing more.
+TEST_F(EditorMouse, UndoDuringADragEndsIt)
+{
+    run_keys("d");
+    const Level start = level;
+    headless_push_mouse({MouseAction::press, MouseButton::left, 4, 4, 0});
+    headless_push_mouse({MouseAction::move, MouseButton::none, 36, 4, 0});
+    headless_push_key(KEY_CTRL_Z);
+    headless_push_mouse({MouseAction::move, MouseButton::none, 100, 4, 0});
+    headless_push_mouse({MouseAction::release, MouseButton::left, 100, 4, 0});
+    run_keys("");
+    EXPECT_EQ(level, start);
+    EXPECT_FALSE(editor.stroke.active());
+    run_keys("Ctrl+Y");
+    for (int column = 0; column < 16; ++column)
+        EXPECT_EQ(level.grid[0][column][0], column <= 4 ? 1 : 0) << column;
+}
+
 std::vector<std::uint8_t> shown_pixels(const HeadlessFrame& frame)
 {
     return {frame.pixels.begin(), frame.pixels.end()};
