@@ -1,11 +1,7 @@
 // editor_fixture.cpp -- shared set-up and frame checks of the editor tests.
 #include "tests/editor/editor_fixture.h"
 
-#include <atomic>
 #include <cstdlib>
-#include <fstream>
-#include <iterator>
-#include <random>
 
 #include <sys/wait.h>
 #include <unistd.h>
@@ -13,35 +9,6 @@
 #include "gfx/frame_buffer.h"
 #include "platform/bios.h"
 #include "tools/key_script.h"
-
-TempFolder::TempFolder()
-{
-    static std::atomic<int> serial{0};
-    std::random_device seed;
-    path = std::filesystem::temp_directory_path() /
-           ("skyvane-editor-" + std::to_string(::getpid()) + "-" + std::to_string(serial++) + "-" +
-            std::to_string(seed()));
-    std::filesystem::create_directories(path);
-}
-
-TempFolder::~TempFolder()
-{
-    std::error_code ignored;
-    std::filesystem::remove_all(path, ignored);
-}
-
-void copy_assets(const std::filesystem::path& dir)
-{
-    for (const char* name : {"STD.FNT", "TILS.PCX"})
-        std::filesystem::copy_file(std::filesystem::path(SKYVANE_BIN_DIR) / name, dir / name,
-                                   std::filesystem::copy_options::overwrite_existing);
-}
-
-std::vector<std::uint8_t> read_bytes(const std::filesystem::path& file)
-{
-    std::ifstream in(file, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 const char* headless_runner_path() { return EDITOR_HEADLESS_PATH; }
 

@@ -13,18 +13,13 @@
 
 #include "editor/editor.h"
 #include "platform/host_headless.h"
+#include "tests/support/test_support.h"
 
-// A unique empty folder under the system's temporary folder, removed at the end.
+// A scratch folder of the editor tests, its path as a plain member.
 struct TempFolder {
-    TempFolder();
-    ~TempFolder();
-    std::filesystem::path path;
+    ScratchFolder scratch{"editor"};
+    const std::filesystem::path& path = scratch.path();
 };
-
-// Copies the built STD.FNT and TILS.PCX into dir.
-void copy_assets(const std::filesystem::path& dir);
-
-std::vector<std::uint8_t> read_bytes(const std::filesystem::path& file);
 
 // Each test starts the editor afresh in its own folder (the current folder
 // while the test runs). The frame buffer is taken once per process, as the

@@ -105,7 +105,7 @@ TEST_F(BuildFilesTest, TheBatchBuildsTheLastSave) {
 }
 
 TEST_F(BuildFilesTest, WritersFailOnAPathThroughARegularFile) {
-    write_bytes("plain", {1});
+    write_bytes("plain", Bytes{1});
     EXPECT_FALSE(write_build_inputs(level, "plain/L").ok);
     EXPECT_EQ(folder_listing(), std::vector<std::string>{"plain"});
 }

@@ -1,22 +1,8 @@
 #include "tests/files/files_fixture.h"
 
-#include <unistd.h>
-
 #include <algorithm>
-#include <fstream>
-#include <iterator>
 
 namespace fs = std::filesystem;
-
-Bytes read_bytes(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-void write_bytes(const fs::path& path, const Bytes& bytes) {
-    std::ofstream out(path, std::ios::binary);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-}
 
 std::vector<std::string> folder_listing() {
     std::vector<std::string> names;
@@ -49,21 +35,13 @@ void FilesTest::expect_same_model(const Level& before, const EditorState& state)
 }
 
 void FilesTest::SetUp() {
-    static int counter = 0;
-    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    std::string name = std::string("skyvane-files-") + std::to_string(::getpid()) + "-" +
-                       std::to_string(counter++) + "-" + info->name();
-    std::replace(name.begin(), name.end(), '/', '_');
-    folder = fs::temp_directory_path() / name;
-    fs::remove_all(folder);
-    fs::create_directories(folder);
-    previous = fs::current_path();
-    fs::current_path(folder);
+    scratch.emplace("files");
+    folder = scratch->path();
+    current.emplace(folder);
     reset_model();
 }
 
 void FilesTest::TearDown() {
-    fs::current_path(previous);
-    std::error_code error;
-    fs::remove_all(folder, error);
+    current.reset();
+    scratch.reset();
 }

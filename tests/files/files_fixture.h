@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -13,9 +14,7 @@
 #include "editor/level.h"
 #include "editor/session.h"
 #include "tests/editor/model_print.h"
-
-Bytes read_bytes(const std::filesystem::path& path);
-void write_bytes(const std::filesystem::path& path, const Bytes& bytes);
+#include "tests/support/test_support.h"
 
 // The names of the entries of the current folder, sorted.
 std::vector<std::string> folder_listing();
@@ -46,5 +45,6 @@ protected:
     EditorState& editor_state = editor.state;
 
 private:
-    std::filesystem::path previous;
+    std::optional<ScratchFolder> scratch;
+    std::optional<CurrentFolder> current;
 };

@@ -293,7 +293,7 @@ TEST_F(ProjectFileTest, RefusesEveryTruncationOfARealFile) {
 
 TEST_F(ProjectFileTest, LoadWithoutAReadableFileChangesNothing) {
     fs::create_directory("DIR.OBJ");
-    write_bytes("plain", {1, 2, 3});
+    write_bytes("plain", Bytes{1, 2, 3});
     fill_stage(0, 20, 1, 1, 1);
     editor_state.cursor_column = 7;
     const Level before = level;
@@ -371,7 +371,7 @@ TEST_F(ProjectFileTest, LoadHoldsNamesToTheRuleOfSaving) {
 
 TEST_F(ProjectFileTest, AFailedLoadSaysWhyInAFewWords) {
     fs::create_directory("DIR.OBJ");
-    write_bytes("CUT.OBJ", {3, 'A'});
+    write_bytes("CUT.OBJ", Bytes{3, 'A'});
     write_bytes("WIDE.OBJ", hand_project(2, "", "", {{16, 0, 1}, {200, 0, 1}}));
     struct Case {
         const char* name;

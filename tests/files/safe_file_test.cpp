@@ -24,7 +24,7 @@ TEST_F(SafeFileTest, ReplacesAFileWholeAndLeavesNoTemporaryFile) {
 }
 
 TEST_F(SafeFileTest, AFailedWriteSaysWhyAndLeavesWhatWasThere) {
-    write_bytes("plain", {7});
+    write_bytes("plain", Bytes{7});
     fs::create_directory("FOLDER");
     struct Case {
         const char* path;
@@ -48,7 +48,7 @@ TEST_F(SafeFileTest, AFailedWriteSaysWhyAndLeavesWhatWasThere) {
 TEST_F(SafeFileTest, ReadsAWholeFileOrSaysWhyNot) {
     const Bytes content = {0, 1, 2, 0xFF, 0x1A};
     write_bytes("FILE", content);
-    write_bytes("EMPTY", {});
+    write_bytes("EMPTY", Bytes{});
     fs::create_directory("FOLDER");
     Bytes bytes = {42, 42};
 
