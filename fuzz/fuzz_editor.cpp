@@ -18,11 +18,6 @@
 
 namespace {
 
-// Enough Enters behind the keys to finish the two prompts of F1: a turn that
-// starts with more than these left reads a key of the input, and anything it
-// prompts for ends at the latest on them.
-constexpr std::size_t CLOSING_ENTERS = 2;
-
 void push_byte_key(std::uint8_t byte)
 {
     if (byte >= 0x80)
@@ -45,19 +40,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     for (std::size_t i = 0; i < size; ++i)
         push_byte_key(data[i]);
-    for (std::size_t i = 0; i < CLOSING_ENTERS; ++i)
-        headless_push_key('\r');
-
-    while (headless_keys_left() > CLOSING_ENTERS) {
-        const TurnResult result = editor_turn(editor);
-        fuzz_check_bounds(editor, "after a key");
-        if (result == TurnResult::Closed) {
-            std::fprintf(stderr, "a command read past the Enters behind the keys\n");
-            std::abort();
-        }
-        if (result == TurnResult::Quit)
-            break;
-    }
+    fuzz_run_turns(editor, "after a key");
     fuzz_check_undo_redo(editor, start);
     editor_draw_frame(editor);
     return 0;

@@ -26,9 +26,6 @@
 
 namespace {
 
-// Enough Enters behind the events to finish the two prompts of F1, or to
-// close the help page.
-constexpr std::size_t CLOSING_ENTERS = 2;
 constexpr std::size_t EVENT_BYTES = 3;
 constexpr int OPS = 8;
 
@@ -65,19 +62,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     for (std::size_t i = 0; i + EVENT_BYTES <= size; i += EVENT_BYTES)
         push_event(data[i], data[i + 1], data[i + 2]);
-    for (std::size_t i = 0; i < CLOSING_ENTERS; ++i)
-        headless_push_key('\r');
-
-    while (headless_keys_left() > CLOSING_ENTERS) {
-        const TurnResult result = editor_turn(editor);
-        fuzz_check_bounds(editor, "after an event");
-        if (result == TurnResult::Closed) {
-            std::fprintf(stderr, "a command read past the Enters behind the events\n");
-            std::abort();
-        }
-        if (result == TurnResult::Quit)
-            break;
-    }
+    fuzz_run_turns(editor, "after an event");
     end_stroke(editor);   // a button still held at the end lets go
     fuzz_check_undo_redo(editor, start);
     editor_draw_frame(editor);

@@ -61,6 +61,22 @@ void fuzz_check_bounds(const Editor& editor, const char* when)
     std::abort();
 }
 
+void fuzz_run_turns(Editor& editor, const char* when)
+{
+    for (std::size_t i = 0; i < FUZZ_CLOSING_ENTERS; ++i)
+        headless_push_key('\r');
+    while (headless_keys_left() > FUZZ_CLOSING_ENTERS) {
+        const TurnResult result = editor_turn(editor);
+        fuzz_check_bounds(editor, when);
+        if (result == TurnResult::Closed) {
+            std::fprintf(stderr, "a command read past the Enters behind the input (%s)\n", when);
+            std::abort();
+        }
+        if (result == TurnResult::Quit)
+            break;
+    }
+}
+
 void fuzz_check_undo_redo(Editor& editor, const Level& start)
 {
     const Level end = editor.level;

@@ -2,6 +2,7 @@
 // with the editor's assets, and a started editor on the headless host.
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 #include "editor/session.h"
@@ -20,6 +21,17 @@ void fuzz_push_name(const std::string& name);
 // Ends the process with the message when the level or the cursors are out
 // of the model's bounds (within_model_bounds).
 void fuzz_check_bounds(const Editor& editor, const char* when);
+
+// Enters queued behind an input's keys: enough to finish the two prompts of
+// F1 or to close the help page.
+constexpr std::size_t FUZZ_CLOSING_ENTERS = 2;
+
+// Queues FUZZ_CLOSING_ENTERS Enters behind the input's keys and events, then
+// runs turns while more than those are left, checking the model's bounds
+// after each (when: "after a key"). A turn that reads into the Enters, so
+// that the keyboard closes, ends the process with a message; Escape ends the
+// turns.
+void fuzz_run_turns(Editor& editor, const char* when);
 
 // After the input: undoing every step of the history must give back start,
 // and redoing them all the level as the input left it, the model within its
