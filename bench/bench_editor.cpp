@@ -12,9 +12,9 @@
 
 #include "bench/bench_support.h"
 #include "editor/editor.h"
-#include "editor/level.h"
+#include "editor/editing.h"
 #include "editor/screen.h"
-#include "editor/tile_codes.h"
+#include "level/tile_codes.h"
 #include "editor/unsaved_work.h"
 #include "gfx/frame_buffer.h"
 #include "platform/host_headless.h"

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "bench/bench_support.h"
-#include "editor/files/project_file.h"
-#include "editor/level.h"
+#include "level/project_file.h"
+#include "level/level.h"
 
 namespace fs = std::filesystem;
 

@@ -8,7 +8,7 @@
 
 #include "bench/bench_support.h"
 #include "editor/history.h"
-#include "editor/level.h"
+#include "editor/editing.h"
 
 namespace {
 

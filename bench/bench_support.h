@@ -8,7 +8,7 @@
 
 #include <chrono>
 
-#include "editor/level.h"
+#include "level/level.h"
 #include "tests/support/test_support.h"
 
 // Runs work and floor alternately, once each per iteration, and reports the

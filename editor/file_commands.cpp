@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "editor/files/project_file.h"
+#include "level/project_file.h"
 #include "editor/prompt.h"
 #include "editor/screen_layout.h"
 

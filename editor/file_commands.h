@@ -5,7 +5,7 @@
 #include <optional>
 #include <string_view>
 
-#include "editor/files/safe_file.h"
+#include "level/safe_file.h"
 #include "editor/session.h"
 
 // F2: asks for a name and saves the level under it. On success the editor is

@@ -23,7 +23,7 @@
 #include <string>
 #include <vector>
 
-#include "editor/level.h"
+#include "editor/editing.h"
 
 // Where the view stands: the current stage, the stage cursor and the first
 // column shown.

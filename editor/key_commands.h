@@ -21,7 +21,7 @@
 #include <string_view>
 #include <vector>
 
-#include "editor/tile_codes.h"
+#include "level/tile_codes.h"
 #include "platform/pc_keys.h"
 
 // Which kinds of key reach a binding. A command of the shared space listens

@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "editor/level.h"
+#include "editor/editing.h"
 
 namespace {
 

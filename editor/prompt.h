@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-#include "editor/level.h"
+#include "level/level.h"
 
 // Asks for one line of text: "NM:" at (x, y), the typed characters and a
 // caret three cells to the right, in colour on the background. Takes 0 to

@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <string>
 
-#include "editor/files/data_files.h"
+#include "level/data_files.h"
 #include "editor/screen_layout.h"
 #include "gfx/font.h"
 #include "gfx/frame_buffer.h"

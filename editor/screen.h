@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "editor/files/data_files.h"
+#include "level/data_files.h"
 #include "editor/session.h"
 
 // Start-up, in this order. load_font: STD.FNT becomes the current font.

@@ -8,7 +8,7 @@
 
 #include <cstdint>
 
-#include "editor/level.h"
+#include "editor/editing.h"
 
 struct ScreenRect {
     std::int16_t x1, y1, x2, y2;

@@ -13,7 +13,7 @@
 #include <memory>
 #include <string>
 
-#include "editor/level.h"
+#include "editor/editing.h"
 #include "editor/mouse_stroke.h"
 #include "editor/unsaved_work.h"
 #include "gfx/font.h"

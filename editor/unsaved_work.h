@@ -14,10 +14,10 @@
 #include <string>
 #include <string_view>
 
-#include "editor/files/recovery_file.h"
-#include "editor/files/recovery_writer.h"
+#include "editor/recovery_file.h"
+#include "editor/recovery_writer.h"
 #include "editor/history.h"
-#include "editor/level.h"
+#include "editor/editing.h"
 
 struct Editor;
 

@@ -16,8 +16,8 @@
 
 #include "editor/editor.h"
 #include "editor/file_commands.h"
-#include "editor/files/level_format.h"
-#include "editor/level.h"
+#include "level/level_format.h"
+#include "editor/editing.h"
 #include "fuzz/fuzz_support.h"
 #include "platform/host_headless.h"
 

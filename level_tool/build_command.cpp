@@ -11,10 +11,10 @@
 #include <variant>
 #include <vector>
 
-#include "editor/files/build_files.h"
-#include "editor/files/level_format.h"
-#include "editor/files/project_file.h"
-#include "editor/files/safe_file.h"
+#include "level/build_files.h"
+#include "level/level_format.h"
+#include "level/project_file.h"
+#include "level/safe_file.h"
 #include "level_tool/compressor.h"
 #include "varpack/string_var_file.h"
 

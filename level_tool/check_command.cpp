@@ -1,7 +1,7 @@
 #include "level_tool/check_command.h"
 
-#include "editor/files/level_format.h"
-#include "editor/files/safe_file.h"
+#include "level/level_format.h"
+#include "level/safe_file.h"
 #include "varpack/string_var_file.h"
 
 std::vector<FileFault> check_bytes(std::span<const std::uint8_t> bytes) {

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "editor/files/safe_file.h"
+#include "level/safe_file.h"
 
 namespace {
 

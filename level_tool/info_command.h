@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "editor/files/level_format.h"
+#include "level/level_format.h"
 
 // A stage's time counts in steps of TIME_STEP_SECONDS (level.h), as the panel shows it.
 // The empty cell: open sky.

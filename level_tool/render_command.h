@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "editor/files/level_format.h"
-#include "editor/files/safe_file.h"
+#include "level/level_format.h"
+#include "level/safe_file.h"
 #include "level_tool/tile_art.h"
 
 // The most --scale enlarges by: a full level at 8 is 8,192 x 10,240 pixels.

@@ -2,8 +2,8 @@
 
 #include <vector>
 
-#include "editor/files/data_files.h"
-#include "editor/files/safe_file.h"
+#include "level/data_files.h"
+#include "level/safe_file.h"
 #include "editor/screen.h"
 #include "gfx/font.h"
 #include "gfx/frame_buffer.h"

@@ -7,8 +7,8 @@
 #include <optional>
 #include <string>
 
-#include "editor/level.h"
-#include "tools/png_writer.h"
+#include "level/level.h"
+#include "lib/png_writer.h"
 
 inline constexpr int TILE_PIXELS = 8;   // a cell is 8 x 8 pixels
 inline constexpr int CELL_CODES = 256;  // every code a cell byte can hold

@@ -27,7 +27,7 @@
 #include <string_view>
 #include <vector>
 
-#include "editor/tile_codes.h"
+#include "level/tile_codes.h"
 
 namespace {
 

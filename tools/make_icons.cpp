@@ -17,7 +17,7 @@
 
 #include "gfx/palette.h"
 #include "gfx/pcx.h"
-#include "tools/png_writer.h"
+#include "lib/png_writer.h"
 
 namespace {
 

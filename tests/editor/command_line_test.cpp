@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "editor/files/recovery_file.h"
+#include "editor/recovery_file.h"
 #include "kit_info.h"
 #include "tests/editor/editor_fixture.h"
 

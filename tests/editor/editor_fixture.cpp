@@ -8,7 +8,7 @@
 
 #include "gfx/frame_buffer.h"
 #include "platform/bios.h"
-#include "tools/key_script.h"
+#include "lib/key_script.h"
 
 const char* headless_runner_path() { return EDITOR_HEADLESS_PATH; }
 

@@ -10,9 +10,9 @@
 #include <random>
 #include <vector>
 
-#include "editor/files/project_file.h"
+#include "level/project_file.h"
 #include "editor/history.h"
-#include "editor/level.h"
+#include "editor/editing.h"
 #include "tests/editor/editor_fixture.h"
 #include "tests/editor/model_print.h"
 

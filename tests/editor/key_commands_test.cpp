@@ -5,7 +5,7 @@
 #include <iterator>
 
 #include "editor/editor.h"
-#include "editor/level.h"
+#include "editor/editing.h"
 #include "tests/editor/editor_fixture.h"
 #include "tests/editor/model_print.h"
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "tools/key_script.h"
+#include "lib/key_script.h"
 
 // Global, where the comparisons of std::vector<HostEvent> look for them.
 bool operator==(const HostEvent& a, const HostEvent& b)

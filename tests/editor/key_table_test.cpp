@@ -11,10 +11,10 @@
 #include <vector>
 
 #include "editor/key_commands.h"
-#include "editor/tile_codes.h"
+#include "level/tile_codes.h"
 #include "tests/editor/editor_fixture.h"
 #include "tests/editor/model_print.h"
-#include "tools/key_script.h"
+#include "lib/key_script.h"
 
 namespace {
 

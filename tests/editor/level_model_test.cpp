@@ -1,7 +1,7 @@
 // The level model's editing operations, called directly.
 #include <gtest/gtest.h>
 
-#include "editor/level.h"
+#include "editor/editing.h"
 #include "tests/editor/model_print.h"
 
 namespace {

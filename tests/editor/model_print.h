@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <ostream>
 
-#include "editor/level.h"
+#include "editor/editing.h"
 
 inline void PrintTo(const Stage& stage, std::ostream* out)
 {

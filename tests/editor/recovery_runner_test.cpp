@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "editor/files/recovery_file.h"
+#include "editor/recovery_file.h"
 #include "tests/editor/editor_fixture.h"
 
 namespace {

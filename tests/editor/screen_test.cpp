@@ -4,7 +4,7 @@
 #include <string>
 
 #include "editor/editor.h"
-#include "editor/level.h"
+#include "level/level.h"
 #include "editor/screen.h"
 #include "editor/screen_layout.h"
 #include "editor/prompt.h"
@@ -13,7 +13,7 @@
 #include "platform/bios.h"
 #include "platform/far_memory.h"
 #include "tests/editor/editor_fixture.h"
-#include "tools/key_script.h"
+#include "lib/key_script.h"
 
 namespace {
 

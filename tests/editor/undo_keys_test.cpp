@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "editor/file_commands.h"
-#include "editor/files/project_file.h"
+#include "level/project_file.h"
 #include "editor/screen_layout.h"
 #include "editor/unsaved_work.h"
 #include "tests/editor/editor_fixture.h"

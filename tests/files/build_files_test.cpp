@@ -2,8 +2,8 @@
 #include <filesystem>
 #include <string>
 
-#include "editor/files/build_files.h"
-#include "editor/files/project_file.h"
+#include "level/build_files.h"
+#include "level/project_file.h"
 #include "tests/files/files_fixture.h"
 
 namespace fs = std::filesystem;

@@ -2,7 +2,7 @@
 // folder, then the program's own, each case laid out in real folders.
 #include <fstream>
 
-#include "editor/files/data_files.h"
+#include "level/data_files.h"
 #include "kit_info.h"
 #include "tests/files/files_fixture.h"
 

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "editor/files/level_format.h"
-#include "editor/level.h"
+#include "level/level_format.h"
+#include "editor/editing.h"
 #include "editor/session.h"
 #include "tests/editor/model_print.h"
 #include "tests/support/test_support.h"

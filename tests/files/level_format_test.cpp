@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "editor/files/level_format.h"
+#include "level/level_format.h"
 #include "tests/files/files_fixture.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "editor/file_commands.h"
-#include "editor/files/project_file.h"
+#include "level/project_file.h"
 #include "tests/files/files_fixture.h"
 
 namespace fs = std::filesystem;

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "editor/file_commands.h"
-#include "editor/files/project_file.h"
+#include "level/project_file.h"
 #include "gfx/font.h"
 #include "gfx/frame_buffer.h"
 #include "platform/host_headless.h"

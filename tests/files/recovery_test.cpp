@@ -14,9 +14,9 @@
 #include <string>
 #include <thread>
 
-#include "editor/files/level_format.h"
-#include "editor/files/recovery_file.h"
-#include "editor/files/recovery_writer.h"
+#include "level/level_format.h"
+#include "editor/recovery_file.h"
+#include "editor/recovery_writer.h"
 #include "tests/files/child_process.h"
 #include "tests/files/files_fixture.h"
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "editor/files/safe_file.h"
+#include "level/safe_file.h"
 #include "tests/files/files_fixture.h"
 
 namespace fs = std::filesystem;

@@ -7,8 +7,8 @@
 #include <string>
 
 #include "editor/file_commands.h"
-#include "editor/files/build_files.h"
-#include "editor/files/project_file.h"
+#include "level/build_files.h"
+#include "level/project_file.h"
 #include "tests/files/child_process.h"
 #include "tests/files/files_fixture.h"
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "editor/files/level_format.h"
+#include "level/level_format.h"
 #include "tests/level_tool/level_tool_fixture.h"
 
 namespace fs = std::filesystem;

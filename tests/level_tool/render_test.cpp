@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "editor/files/level_format.h"
+#include "level/level_format.h"
 #include "kit_info.h"
 #include "tests/level_tool/level_tool_fixture.h"
 

@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-#include "editor/files/data_files.h"
+#include "level/data_files.h"
 
 using Bytes = std::vector<std::uint8_t>;
 

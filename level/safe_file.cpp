@@ -1,5 +1,5 @@
 // safe_file.cpp -- temporary file and rename for writes; one read for reads.
-#include "editor/files/safe_file.h"
+#include "level/safe_file.h"
 
 #include <sys/stat.h>
 

@@ -21,7 +21,7 @@
 #include <string_view>
 #include <vector>
 
-#include "editor/level.h"
+#include "level/level.h"
 
 using Bytes = std::vector<std::uint8_t>;
 using ByteSpan = std::span<const std::uint8_t>;

@@ -1,5 +1,5 @@
 // data_files.cpp -- the data files' folders, in the order they are searched.
-#include "editor/files/data_files.h"
+#include "level/data_files.h"
 
 #include <system_error>
 

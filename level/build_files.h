@@ -14,8 +14,8 @@
 #include <string>
 #include <string_view>
 
-#include "editor/files/level_format.h"
-#include "editor/files/safe_file.h"
+#include "level/level_format.h"
+#include "level/safe_file.h"
 
 // The two bytes in front of the level head in NAME.TMP.
 constexpr std::uint8_t BUILD_HEADER_PREFIX[2] = {0x04, 0x00};

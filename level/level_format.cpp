@@ -1,5 +1,5 @@
 // level_format.cpp -- NAME.OBJ's bytes to and from a Level.
-#include "editor/files/level_format.h"
+#include "level/level_format.h"
 
 #include <algorithm>
 

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "tests/support/test_support.h"
-#include "tools/png_writer.h"
+#include "lib/png_writer.h"
 
 namespace {
 

@@ -17,8 +17,8 @@
 #include <string>
 #include <thread>
 
-#include "editor/files/recovery_file.h"
-#include "editor/level.h"
+#include "editor/recovery_file.h"
+#include "level/level.h"
 
 constexpr std::chrono::milliseconds RECOVERY_DELAY{1000};
 

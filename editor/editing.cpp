@@ -1,5 +1,5 @@
-// level.cpp -- the level model and the editing operations on its grid.
-#include "editor/level.h"
+// editing.cpp -- the editing operations on the level's grid at the cursors.
+#include "editor/editing.h"
 
 #include <algorithm>
 #include <cstring>
@@ -57,8 +57,6 @@ void cursor_to_stage_start(EditorState& state)
 std::string out_of(const char* what, int value) { return std::string(what) + " is " + std::to_string(value); }
 
 }  // namespace
-
-void reset_stages(Level& level) { level.stages.fill(Stage{}); }
 
 void place_selected_tile(Level& level, const EditorState& state)
 {
@@ -151,20 +149,4 @@ ModelCheck within_model_bounds(const Level& level, const EditorState& state)
     if (state.picker_y < 0 || state.picker_y >= PICKER_ROWS)
         return fault(out_of("picker_y", state.picker_y));
     return {true, ""};
-}
-
-const char* task_name(int task)
-{
-    static const char* const names[] = {"NONE", "COLLECT SKYVANE", "TASK 2", "TASK 3"};
-    if (task < 0 || task >= static_cast<int>(std::size(names)))
-        return "TASK ?";
-    return names[task];
-}
-
-bool Level::operator==(const Level& other) const
-{
-    static_assert(sizeof grid == std::size_t{STAGE_SLOTS} * GRID_COLUMNS * GRID_ROWS, "the grid is one block of bytes");
-    return stage_count == other.stage_count && stages == other.stages &&
-           std::memcmp(grid.data(), other.grid.data(), sizeof grid) == 0 && title == other.title &&
-           author == other.author;
 }

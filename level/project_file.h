@@ -8,8 +8,8 @@
 
 #include <string_view>
 
-#include "editor/files/level_format.h"
-#include "editor/files/safe_file.h"
+#include "level/level_format.h"
+#include "level/safe_file.h"
 
 constexpr const char* PROJECT_EXTENSION = ".OBJ";
 

@@ -1,5 +1,5 @@
 // recovery_writer.cpp -- the recovery copy, written from a thread of its own.
-#include "editor/files/recovery_writer.h"
+#include "editor/recovery_writer.h"
 
 #include <utility>
 

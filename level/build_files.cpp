@@ -1,5 +1,5 @@
 // build_files.cpp -- what MKLVL.BAT needs: NAME.TMP, NAME.000 upward, and itself.
-#include "editor/files/build_files.h"
+#include "level/build_files.h"
 
 #include <cstdio>
 

@@ -1,5 +1,5 @@
 // key_script.cpp -- reading key scripts into host input.
-#include "tools/key_script.h"
+#include "lib/key_script.h"
 
 #include <algorithm>
 #include <cctype>

@@ -1,5 +1,5 @@
 // recovery_file.cpp -- where the recovery copy lives, and writing and reading it.
-#include "editor/files/recovery_file.h"
+#include "editor/recovery_file.h"
 
 #include <fcntl.h>
 #include <pwd.h>
@@ -12,8 +12,8 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "editor/files/level_format.h"
-#include "editor/files/safe_file.h"
+#include "level/level_format.h"
+#include "level/safe_file.h"
 
 namespace fs = std::filesystem;
 

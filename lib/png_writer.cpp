@@ -1,5 +1,5 @@
 // png_writer.cpp -- libpng's simplified writer with a colour map.
-#include "tools/png_writer.h"
+#include "lib/png_writer.h"
 
 #include <png.h>
 

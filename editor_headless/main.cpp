@@ -19,8 +19,8 @@
 #include "gfx/frame_buffer.h"
 #include "kit_info.h"
 #include "platform/host_headless.h"
-#include "tools/key_script.h"
-#include "tools/png_writer.h"
+#include "lib/key_script.h"
+#include "lib/png_writer.h"
 
 namespace {
 

@@ -18,7 +18,7 @@
 #include <string>
 #include <vector>
 
-#include "editor/level.h"
+#include "level/level.h"
 
 // The state folder from the values of XDG_STATE_HOME and HOME (either may be
 // null): nullopt when neither gives an absolute path.

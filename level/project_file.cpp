@@ -1,10 +1,10 @@
 // project_file.cpp -- NAME.OBJ and the build files of a save; NAME.OBJ on load.
-#include "editor/files/project_file.h"
+#include "level/project_file.h"
 
 #include <algorithm>
 #include <string>
 
-#include "editor/files/build_files.h"
+#include "level/build_files.h"
 
 namespace {
 
