@@ -1,8 +1,13 @@
 # The two commands of the README: `make run` and `make test`; and `make package`.
+# Each build tree is a preset of CMakePresets.json: default, check, package.
 BUILD  ?= build
 JOBS   ?= $(shell nproc)
 # CI sets CI=true: warnings become errors there.
 WERROR ?= $(if $(CI),ON,OFF)
+# Compilers go through ccache when it is installed; nothing needs it.
+CCACHE ?= $(shell command -v ccache 2>/dev/null)
+CONFIGURE = -DSKYVANE_WERROR=$(WERROR) \
+    $(if $(CCACHE),-DCMAKE_C_COMPILER_LAUNCHER=$(CCACHE) -DCMAKE_CXX_COMPILER_LAUNCHER=$(CCACHE))
 # The Debian package is built in a tree of its own: installed prefix /usr,
 # Debian's compiler and linker flags, VARPACK linked as Debian links programs,
 # no tests. The package lands in $(BUILD)/.
@@ -16,7 +21,7 @@ deps:
 	@bash tools/install-deps.sh
 
 build: deps
-	cmake -S . -B $(BUILD) -DSKYVANE_WERROR=$(WERROR)
+	cmake --preset default -B $(BUILD) $(CONFIGURE)
 	cmake --build $(BUILD) -j$(JOBS)
 
 # The editor runs in run/, a working folder kept out of git: its saves land there.
@@ -29,8 +34,7 @@ run: build
 # and UndefinedBehaviorSanitizer that also replays each fuzz target's corpus.
 test: build
 	cd $(BUILD) && ctest --output-on-failure -j$(JOBS)
-	CC=clang CXX=clang++ cmake -S . -B $(BUILD)-check -DSKYVANE_SANITIZE=ON -DSKYVANE_FUZZ=ON \
-	    -DSKYVANE_BENCH=OFF -DSKYVANE_WERROR=$(WERROR)
+	cmake --preset check -B $(BUILD)-check $(CONFIGURE)
 	cmake --build $(BUILD)-check -j$(JOBS)
 	cd $(BUILD)-check && ctest --output-on-failure -j$(JOBS)
 	$(MAKE) test-package
@@ -43,8 +47,7 @@ test-package: package
 # Every hardening option Debian knows, as its own packages may ask for.
 package: export DEB_BUILD_MAINT_OPTIONS = hardening=+all
 package: deps
-	cmake -S . -B $(PACKAGE_BUILD) -DCMAKE_BUILD_TYPE=None -DCMAKE_INSTALL_PREFIX=/usr \
-	    -DSKYVANE_TESTS=OFF -DSKYVANE_BENCH=OFF -DVARPACK_LINK=dynamic -DSKYVANE_WERROR=$(WERROR) \
+	cmake --preset package -B $(PACKAGE_BUILD) $(CONFIGURE) \
 	    -DCMAKE_C_FLAGS="$$(dpkg-buildflags --get CPPFLAGS) $$(dpkg-buildflags --get CFLAGS)" \
 	    -DCMAKE_CXX_FLAGS="$$(dpkg-buildflags --get CPPFLAGS) $$(dpkg-buildflags --get CXXFLAGS)" \
 	    -DCMAKE_EXE_LINKER_FLAGS="$$(dpkg-buildflags --get LDFLAGS)"

@@ -6,7 +6,7 @@ set -euo pipefail
 packages=(
   build-essential cmake pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev
-  libsdl2-dev libpng-dev
+  libsdl2-dev libpng-dev zlib1g-dev
   clang libclang-rt-14-dev
   python3-pil imagemagick netpbm libtifiles-dev
   xvfb xdotool x11-apps x11-utils openbox
