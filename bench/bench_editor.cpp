@@ -69,7 +69,7 @@ Editor* start_busy_editor(benchmark::State& state)
     editor_state.scroll_column = 30;
     editor_state.cursor_row = 3;
     editor.work.recovery = recovery_file_for(state_folder().path() / "skyvane", state_folder().path());
-    begin_work(editor);
+    show_work(editor, begin_work(editor.work, editor.level));
     editor_draw_frame(editor);
     // The window host paints from display memory when flip presents; the
     // headless host's copy of every frame is no part of a turn there.
@@ -86,7 +86,7 @@ void change_the_level(Editor& editor)
     constexpr TileCode A = *letter_tile_for('A');
     constexpr TileCode B = *letter_tile_for('B');
     place_code(editor.level, editor.state, cell == A ? B : A);
-    note_turn(editor, before);
+    show_work(editor, note_turn(editor.work, editor.level, before, editor.state));
 }
 
 void editor_turn_picture(Editor& editor, std::vector<std::uint32_t>& picture)

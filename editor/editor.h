@@ -10,15 +10,8 @@
 
 #include <string>
 
-#include "editor/key_commands.h"
+#include "editor/commands.h"
 #include "editor/session.h"
-
-// What a turn, or the command it ran, came to.
-enum class TurnResult {
-    Continue,   // draw the next frame and read the next key
-    Quit,       // Escape (or a key that shares its code)
-    Closed,     // the keyboard closed: the window went, or a key script ran out, maybe inside a prompt
-};
 
 // init_graphics, then start_session.
 StartUpFailure editor_start_up(Editor& editor);
@@ -36,15 +29,12 @@ std::string start_up_failure_line(StartUpFailure failure);
 void editor_draw_frame(Editor& editor);
 
 // One turn of the loop: draw the frame, read one key and run its command,
-// or one event of the mouse and run its action (mouse_actions.h).
+// or one event of the mouse and run its action (mouse_actions.h); then the
+// turn's undo step and what the undo bookkeeping has to show.
 TurnResult editor_turn(Editor& editor);
 
 // Turns until one does not say Continue; that one's result.
 TurnResult editor_loop(Editor& editor);
-
-// Runs one command on the session. Commands that ask for text say Closed
-// when the keyboard closed while they asked.
-TurnResult run_command(Editor& editor, Command command);
 
 // Text mode and the farewell lines on standard output.
 void editor_farewell();

@@ -50,7 +50,7 @@ FileResult save_level_named(Editor& editor, std::string_view name)
         editor.state.current_stage = 0;
         editor.state.cursor_column = 0;
         editor.state.scroll_column = 0;
-        note_saved(editor, name);
+        show_work(editor, note_saved(editor.work, editor.level, name));
     }
     return result;
 }
@@ -60,7 +60,7 @@ FileResult load_level_named(Editor& editor, std::string_view name)
     FileResult result = load_level_from(name, editor.level);
     if (result.ok) {
         editor.state.current_stage = 0;
-        note_saved(editor, name);
+        show_work(editor, note_saved(editor.work, editor.level, name));
     }
     return result;
 }

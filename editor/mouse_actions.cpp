@@ -4,9 +4,8 @@
 #include <cstdlib>
 #include <optional>
 
-#include "editor/editor.h"
+#include "editor/commands.h"
 #include "editor/mouse_geometry.h"
-#include "editor/unsaved_work.h"
 
 namespace {
 
@@ -84,7 +83,7 @@ void follow_scroll_bar(Editor& editor, int x)
 void begin_stroke(Editor& editor, Kind kind, MouseButton button)
 {
     editor.stroke = MouseStroke{kind, bit(button), {}};
-    begin_step_group(editor);   // one stroke is one undo step
+    begin_step_group(editor.work, editor.state);   // one stroke is one undo step
 }
 
 void press(Editor& editor, const MouseEvent& event)
@@ -147,7 +146,7 @@ void end_stroke(Editor& editor)
 {
     if (!editor.stroke.active())
         return;
-    end_step_group(editor);
+    show_work(editor, end_step_group(editor.work, editor.level, editor.state));
     editor.stroke = MouseStroke{};
 }
 

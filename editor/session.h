@@ -55,3 +55,7 @@ struct Editor {
     Editor(const Editor&) = delete;
     Editor& operator=(const Editor&) = delete;
 };
+
+// Shows what the undo bookkeeping (unsaved_work.h) came to: a new window
+// title through the host, a line on the error output, a line of news.
+void show_work(Editor& editor, const WorkDisplay& display);

@@ -1,12 +1,8 @@
 // unsaved_work.cpp -- the undo history, the recovery copy and the window title.
 #include "editor/unsaved_work.h"
 
-#include <cstdio>
 #include <filesystem>
 #include <system_error>
-
-#include "editor/session.h"
-#include "platform/host.h"
 
 namespace {
 
@@ -15,17 +11,18 @@ namespace {
 // session with nothing unsaved, a copy of an earlier session is left alone
 // until there is something to replace it with.
 enum class CopyHandOver { Always, WhenUnsaved };
-void refresh(Editor& editor, CopyHandOver hand_over = CopyHandOver::Always)
+WorkDisplay refresh(UnsavedWork& work, const Level& level, CopyHandOver hand_over = CopyHandOver::Always)
 {
-    UnsavedWork& work = editor.work;
-    work.unsaved = !work.saved || !(editor.level == *work.saved);
+    work.unsaved = !work.saved || !(level == *work.saved);
     if (work.writer && (work.unsaved || hand_over == CopyHandOver::Always))
-        work.writer->update(editor.level, work.unsaved);
+        work.writer->update(level, work.unsaved);
+    WorkDisplay display;
     std::string title = window_title(work.level_name, work.unsaved);
     if (title != work.title) {
-        work.title = std::move(title);
-        host_set_title(work.title.c_str());
+        work.title = title;
+        display.title = std::move(title);
     }
+    return display;
 }
 
 // The view where a step left it or found it. The place was the view's at a
@@ -40,16 +37,31 @@ void show_place(EditorState& state, const StepPlace& place)
 
 // Changes the history has not seen (made outside the turns) become a step
 // of their own, so that undo starts from the level as it is.
-void catch_up(Editor& editor)
+WorkDisplay record_unseen_changes(UnsavedWork& work, const Level& level, const EditorState& state)
 {
-    const StepPlace here = place_of(editor.state);
-    if (editor.work.history.record(editor.level, here, here))
-        refresh(editor);
+    const StepPlace here = place_of(state);
+    if (work.history.record(level, here, here))
+        return refresh(work, level);
+    return {};
 }
 
-void start_writer(Editor& editor)
+// Undo or redo (take: the history's undo or redo). The title shown is the
+// one after both the catching up and the step.
+template <typename Take>
+WorkDisplay take_step(UnsavedWork& work, Level& level, EditorState& state, Take take)
 {
-    UnsavedWork& work = editor.work;
+    WorkDisplay display = record_unseen_changes(work, level, state);
+    if (const std::optional<StepPlace> place = take(work.history, level)) {
+        show_place(state, *place);
+        WorkDisplay after = refresh(work, level);
+        if (after.title)
+            display.title = std::move(after.title);
+    }
+    return display;
+}
+
+void start_writer(UnsavedWork& work)
+{
     if (!work.recovery)
         return;
     if (std::string why = prepare_recovery_folder(*work.recovery); !why.empty()) {
@@ -71,70 +83,62 @@ std::string window_title(std::string_view level_name, bool unsaved)
     return title + EDITOR_TITLE;
 }
 
-void begin_work(Editor& editor)
+WorkDisplay begin_work(UnsavedWork& work, Level& level)
 {
-    UnsavedWork& work = editor.work;
     if (work.writer)
         work.writer->finish();
     work.writer.reset();
     if (work.recovered) {
-        editor.level = *work.recovered;
+        level = *work.recovered;
         work.saved.reset();
     } else {
-        work.saved = editor.level;
+        work.saved = level;
     }
-    work.history.reset(editor.level);
+    work.history.reset(level);
     work.level_name.clear();
     work.title.clear();
-    start_writer(editor);
-    refresh(editor, CopyHandOver::WhenUnsaved);
+    start_writer(work);
+    return refresh(work, level, CopyHandOver::WhenUnsaved);
 }
 
-void note_turn(Editor& editor, const EditorState& before)
+WorkDisplay note_turn(UnsavedWork& work, const Level& level, const EditorState& before, const EditorState& after)
 {
-    if (editor.work.history.record(editor.level, place_of(before), place_of(editor.state)))
-        refresh(editor);
+    if (work.history.record(level, place_of(before), place_of(after)))
+        return refresh(work, level);
+    return {};
 }
 
-void undo_step(Editor& editor)
+WorkDisplay undo_step(UnsavedWork& work, Level& level, EditorState& state)
 {
-    catch_up(editor);
-    if (const std::optional<StepPlace> place = editor.work.history.undo(editor.level)) {
-        show_place(editor.state, *place);
-        refresh(editor);
-    }
+    return take_step(work, level, state, [](UndoHistory& history, Level& l) { return history.undo(l); });
 }
 
-void redo_step(Editor& editor)
+WorkDisplay redo_step(UnsavedWork& work, Level& level, EditorState& state)
 {
-    catch_up(editor);
-    if (const std::optional<StepPlace> place = editor.work.history.redo(editor.level)) {
-        show_place(editor.state, *place);
-        refresh(editor);
-    }
+    return take_step(work, level, state, [](UndoHistory& history, Level& l) { return history.redo(l); });
 }
 
-void begin_step_group(Editor& editor)
+void begin_step_group(UnsavedWork& work, const EditorState& state)
 {
-    editor.work.history.begin_group(place_of(editor.state));
+    work.history.begin_group(place_of(state));
 }
 
-void end_step_group(Editor& editor)
+WorkDisplay end_step_group(UnsavedWork& work, const Level& level, const EditorState& state)
 {
-    if (editor.work.history.end_group(editor.level, place_of(editor.state)))
-        refresh(editor);
+    if (work.history.end_group(level, place_of(state)))
+        return refresh(work, level);
+    return {};
 }
 
-void note_saved(Editor& editor, std::string_view name)
+WorkDisplay note_saved(UnsavedWork& work, const Level& level, std::string_view name)
 {
-    editor.work.saved = editor.level;
-    editor.work.level_name = name;
-    refresh(editor);
+    work.saved = level;
+    work.level_name = name;
+    return refresh(work, level);
 }
 
-bool end_work(Editor& editor)
+bool end_work(UnsavedWork& work)
 {
-    UnsavedWork& work = editor.work;
     if (!work.writer)
         return false;
     const bool kept = work.writer->finish();
@@ -147,19 +151,20 @@ std::string recovery_farewell_line(const UnsavedWork& work)
     return "Your unsaved changes are kept: " + work.recover_command + " brings them back.\n";
 }
 
-std::optional<std::string> take_copy_failure(UnsavedWork& work)
+WorkDisplay take_copy_failure(UnsavedWork& work)
 {
     if (work.copy_failure_told)
-        return std::nullopt;
+        return {};
     std::optional<std::string> why = work.copy_failure;
     if (!why && work.writer)
         why = work.writer->take_failure();
     if (!why)
-        return std::nullopt;
+        return {};
     work.copy_failure_told = true;
-    std::fprintf(stderr, "No recovery copy can be kept in %s: %s\n",
-                 work.recovery ? work.recovery->folder.c_str() : "the state folder", why->c_str());
-    return "no recovery copy: " + *why;
+    const std::string folder = work.recovery ? work.recovery->folder.string() : "the state folder";
+    return {.title = std::nullopt,
+            .news = "no recovery copy: " + *why,
+            .error_line = "No recovery copy can be kept in " + folder + ": " + *why + "\n"};
 }
 
 RecoverySetUp set_up_recovery(UnsavedWork& work, bool recover, const std::string& recover_command)

@@ -7,6 +7,10 @@
 // last saved or loaded, a recovery copy of it is kept (recovery_writer.h)
 // and the title starts with UNSAVED_MARK. Undo and redo (Ctrl+Z, Ctrl+Y) go
 // through here too, and so do a successful save and load.
+//
+// The bookkeeping works on the level and the cursors it is handed and shows
+// nothing itself: each call returns a WorkDisplay, what the session has to
+// show for it (show_work() in session.h does).
 #pragma once
 
 #include <memory>
@@ -18,8 +22,6 @@
 #include "editor/recovery_writer.h"
 #include "editor/history.h"
 #include "editor/editing.h"
-
-struct Editor;
 
 constexpr const char* EDITOR_TITLE = "Skyvane level editor";
 constexpr const char* UNSAVED_MARK = "*";
@@ -45,42 +47,51 @@ struct UnsavedWork {
     std::unique_ptr<RecoveryWriter> writer;
     std::optional<std::string> copy_failure;   // why no copy can be kept, until told
     bool copy_failure_told = false;
-    std::string title;              // as last given to the host
+    std::string title;              // as last handed out to be shown
 };
 
-// Starts the session's work on the level start-up left (or the recovered
-// one): an empty history, the level as saved, the writer, the title. Again
-// after a restart: an earlier writer is finished first.
-void begin_work(Editor& editor);
+// What the bookkeeping asks the session to show.
+struct [[nodiscard]] WorkDisplay {
+    std::optional<std::string> title;   // the new window title, when it changed
+    std::optional<std::string> news;    // a line for the bottom row
+    std::string error_line;             // for the error output, newline included; empty for none
+};
 
-// After each turn, with the cursors as the turn found them. A changed level
-// becomes one undo step (or part of an open group).
-void note_turn(Editor& editor, const EditorState& before);
+// Starts the work on level as start-up left it (replaced by the recovered
+// level, if any): an empty history, the level as saved, the writer, the
+// title. Again after a restart: an earlier writer is finished first.
+WorkDisplay begin_work(UnsavedWork& work, Level& level);
+
+// After each turn, with the cursors as the turn found them (before) and
+// left them (after). A changed level becomes one undo step (or part of an
+// open group).
+WorkDisplay note_turn(UnsavedWork& work, const Level& level, const EditorState& before, const EditorState& after);
 
 // Ctrl+Z and Ctrl+Y: the level and the view as before the newest step, or
 // after the step undone last. Nothing when there is none.
-void undo_step(Editor& editor);
-void redo_step(Editor& editor);
+WorkDisplay undo_step(UnsavedWork& work, Level& level, EditorState& state);
+WorkDisplay redo_step(UnsavedWork& work, Level& level, EditorState& state);
 
-// Several turns as one undo step (a drag of the mouse).
-void begin_step_group(Editor& editor);
-void end_step_group(Editor& editor);
+// Several turns as one undo step (a drag of the mouse), from the cursors at
+// the begin to those at the end.
+void begin_step_group(UnsavedWork& work, const EditorState& state);
+WorkDisplay end_step_group(UnsavedWork& work, const Level& level, const EditorState& state);
 
-// A successful save or load under name: the level is now what a project
-// file holds.
-void note_saved(Editor& editor, std::string_view name);
+// A successful save or load of level under name: the level is now what a
+// project file holds.
+WorkDisplay note_saved(UnsavedWork& work, const Level& level, std::string_view name);
 
 // Ends the work: the recovery copy brought up to date at once (written, or
 // removed when nothing is unsaved). True when a copy of unsaved changes is
 // kept; the farewell then says how to get it back.
-bool end_work(Editor& editor);
+bool end_work(UnsavedWork& work);
 
 // The farewell's extra line when a copy is kept, newline included.
 std::string recovery_farewell_line(const UnsavedWork& work);
 
-// The line of news shown once no recovery copy can be kept, with why; then
-// empty. Also said once on the error output.
-std::optional<std::string> take_copy_failure(UnsavedWork& work);
+// Once no recovery copy can be kept: a line of news and a line for the
+// error output that say why, once; nothing while copies are kept.
+WorkDisplay take_copy_failure(UnsavedWork& work);
 
 // How a program sets its session up to keep a recovery copy of the current
 // folder's work; with recover, to start from that copy. go_on false: recover

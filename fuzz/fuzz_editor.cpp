@@ -35,7 +35,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Editor& editor = fuzz_begin_input();
     editor.level = Level{};
     editor.state = EditorState{};
-    begin_work(editor);
+    show_work(editor, begin_work(editor.work, editor.level));
     const Level start = editor.level;
 
     for (std::size_t i = 0; i < size; ++i)

@@ -57,7 +57,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     editor.level = Level{};
     editor.state = EditorState{};
     editor.stroke = MouseStroke{};
-    begin_work(editor);
+    show_work(editor, begin_work(editor.work, editor.level));
     const Level start = editor.level;
 
     for (std::size_t i = 0; i + EVENT_BYTES <= size; i += EVENT_BYTES)

@@ -82,7 +82,7 @@ void fuzz_check_undo_redo(Editor& editor, const Level& start)
     const Level end = editor.level;
     std::size_t undone = 0;
     while (editor.work.history.undo_count() > 0) {
-        undo_step(editor);
+        show_work(editor, undo_step(editor.work, editor.level, editor.state));
         fuzz_check_bounds(editor, "after an undo");
         ++undone;
     }
@@ -91,7 +91,7 @@ void fuzz_check_undo_redo(Editor& editor, const Level& start)
         std::abort();
     }
     for (std::size_t i = 0; i < undone; ++i) {
-        redo_step(editor);
+        show_work(editor, redo_step(editor.work, editor.level, editor.state));
         fuzz_check_bounds(editor, "after a redo");
     }
     if (editor.level != end) {

@@ -64,7 +64,7 @@ void EditorTest::reset_model()
 {
     level = Level{};
     editor_state = EditorState{};
-    begin_work(editor);
+    show_work(editor, begin_work(editor.work, editor.level));
 }
 
 void EditorTest::set_busy_model()
@@ -89,7 +89,7 @@ void EditorTest::set_busy_model()
     editor_state.previous_picker_x = 4;
     editor_state.previous_picker_y = 3;
     editor_state.selected_tile = 34;
-    begin_work(editor);
+    show_work(editor, begin_work(editor.work, editor.level));
 }
 
 void EditorTest::TearDown() { std::filesystem::current_path(home); }

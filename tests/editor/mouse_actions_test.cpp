@@ -240,23 +240,52 @@ TEST_F(EditorMouse, OneStrokeIsOneUndoStep)
     EXPECT_EQ(editor_state.cursor_row, 7);
 }
 
+// A left drag along row 0 from column 0 over column 4, then the keys that
+// push_keys queues, then on to column 12 with the button still down, and
+// the release there.
+template <typename PushKeys>
+void push_drag_interrupted_by(PushKeys push_keys)
+{
+    headless_push_mouse({MouseAction::press, MouseButton::left, 4, 4, 0});
+    headless_push_mouse({MouseAction::move, MouseButton::none, 36, 4, 0});
+    push_keys();
+    headless_push_mouse({MouseAction::move, MouseButton::none, 100, 4, 0});
+    headless_push_mouse({MouseAction::release, MouseButton::left, 100, 4, 0});
+}
+
 // Ctrl+Z during a drag takes back the whole drag so far, and the drag ends:
 // moving on with the button down paints nothing more.
 TEST_F(EditorMouse, UndoDuringADragEndsIt)
 {
     run_keys("d");
     const Level start = level;
-    headless_push_mouse({MouseAction::press, MouseButton::left, 4, 4, 0});
-    headless_push_mouse({MouseAction::move, MouseButton::none, 36, 4, 0});
-    headless_push_key(KEY_CTRL_Z);
-    headless_push_mouse({MouseAction::move, MouseButton::none, 100, 4, 0});
-    headless_push_mouse({MouseAction::release, MouseButton::left, 100, 4, 0});
+    push_drag_interrupted_by([] { headless_push_key(KEY_CTRL_Z); });
     run_keys("");
     EXPECT_EQ(level, start);
     EXPECT_FALSE(editor.stroke.active());
     run_keys("Ctrl+Y");
     for (int column = 0; column < 16; ++column)
         EXPECT_EQ(level.grid[0][column][0], column <= 4 ? 1 : 0) << column;
+}
+
+// F12 during a drag ends it, as Ctrl+Z does: the drag so far is one undo
+// step, and moving on with the button down paints nothing more.
+TEST_F(EditorMouse, HelpDuringADragEndsIt)
+{
+    run_keys("d");
+    const Level start = level;
+    push_drag_interrupted_by([] {
+        headless_push_extended(SCAN_F12);
+        headless_push_key(KEY_ESCAPE);   // closes the page and does nothing else
+    });
+    EXPECT_EQ(run_keys(""), TurnResult::Continue);
+    EXPECT_FALSE(editor.stroke.active());
+    EXPECT_EQ(headless_title(), "*Skyvane level editor");
+    for (int column = 0; column < 16; ++column)
+        EXPECT_EQ(level.grid[0][column][0], column <= 4 ? 1 : 0) << column;
+    EXPECT_EQ(editor.work.history.undo_count(), 1u);
+    run_keys("Ctrl+Z");
+    EXPECT_EQ(level, start);
 }
 
 std::vector<std::uint8_t> shown_pixels(const HeadlessFrame& frame)

@@ -277,6 +277,50 @@ TEST_F(FileOutcome, TheTitleNamesTheLevelAndMarksUnsavedChanges)
     }
 }
 
+// The bookkeeping on its own: a level and cursors, no session and no host.
+// It shows nothing itself; each call says what changed that is to be shown,
+// and the title only when it changed.
+TEST(UnsavedWork, SaysWhatToShowAndShowsNothingItself)
+{
+    headless_reset();
+    UnsavedWork work;
+    Level level;
+    EditorState state;
+    const auto title_of = [](const WorkDisplay& display) { return display.title.value_or("(none)"); };
+
+    EXPECT_EQ(title_of(begin_work(work, level)), "Skyvane level editor");
+    const EditorState before = state;
+    level.grid[0][0][0] = 5;
+    state.cursor_column = 1;
+    EXPECT_EQ(title_of(note_turn(work, level, before, state)), "*Skyvane level editor");
+    EXPECT_EQ(title_of(note_turn(work, level, state, state)), "(none)") << "the same title is not given again";
+    EXPECT_EQ(title_of(note_saved(work, level, "CASTLE")), "CASTLE - Skyvane level editor");
+
+    // A change the turns did not hand over becomes a step of its own: undo
+    // takes back that one, and the title is the one after both.
+    level.grid[0][1][0] = 7;
+    const WorkDisplay undone = undo_step(work, level, state);
+    EXPECT_EQ(title_of(undone), "CASTLE - Skyvane level editor") << "saved, as it was before the change";
+    EXPECT_EQ(level.grid[0][1][0], 0);
+    EXPECT_EQ(level.grid[0][0][0], 5);
+    EXPECT_EQ(work.history.redo_count(), 1u);
+    EXPECT_EQ(title_of(undo_step(work, level, state)), "*CASTLE - Skyvane level editor");
+    EXPECT_EQ(state.cursor_column, 0) << "the view where the first step found it";
+    EXPECT_FALSE(undo_step(work, level, state).title.has_value()) << "nothing left to undo";
+
+    // A recovery copy that cannot be kept is told once, on both lines.
+    work.copy_failure = "no home folder to keep it in";
+    const WorkDisplay failure = take_copy_failure(work);
+    EXPECT_EQ(failure.news, "no recovery copy: no home folder to keep it in");
+    EXPECT_EQ(failure.error_line, "No recovery copy can be kept in the state folder: no home folder to keep it in\n");
+    const WorkDisplay again = take_copy_failure(work);
+    EXPECT_FALSE(again.news.has_value());
+    EXPECT_EQ(again.error_line, "");
+
+    EXPECT_EQ(headless_title(), "") << "nothing reached the host";
+    EXPECT_FALSE(end_work(work));
+}
+
 }  // namespace
 
 namespace {
@@ -318,7 +362,7 @@ TEST_F(UndoKeys, ARecoveredLevelStartsUnsavedWithNothingToUndo)
     run_keys("Ctrl+Z Ctrl+Z Ctrl+Z");
     EXPECT_EQ(level, recovered) << "undoing everything gives back the level it started from";
     EXPECT_EQ(headless_title(), "*Skyvane level editor");
-    EXPECT_TRUE(end_work(editor)) << "the copy is still kept: nothing was saved";
+    EXPECT_TRUE(end_work(editor.work)) << "the copy is still kept: nothing was saved";
     editor.work.recovery.reset();
     editor.work.recovered.reset();
 }
