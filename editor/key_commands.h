@@ -8,7 +8,7 @@
 // Ctrl+F4 as 'a', Alt+D as Space and Alt+] as Esc. Level makers' fingers know
 // these twins, and every one of them stays. KEY_BINDINGS says for each
 // command which of the two kinds of key reach it; key_names() tells the keys
-// by name, and the README's key table lists them all.
+// by name, and the key table of docs/editor.md lists them all.
 //
 // Before the table is asked, an ordinary upper-case letter or one of the
 // marks . , ? ! types its letter tile into the stage and then acts as Right

@@ -187,7 +187,7 @@ constexpr PcKey alt_chord(char key)
 // ---- Names ---------------------------------------------------------------
 // A key code with the kind of key it is, and a name a person reads.
 struct NamedPcKey {
-    std::string_view name;   // as in the README and key scripts: "F1", "Ctrl+Left"
+    std::string_view name;   // as in docs/key-scripts.md and key scripts: "F1", "Ctrl+Left"
     bool extended;
     PcCode code;
 };

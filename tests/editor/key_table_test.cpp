@@ -1,7 +1,7 @@
 // The key table against the keys as the editor has always taken them: every
 // ordinary and every extended code, one turn each through the real loop,
 // compared with a table of what each code did before the key table existed;
-// the table's list of keys per command; and the README's key table.
+// the table's list of keys per command; and the key table of docs/editor.md.
 #include <algorithm>
 #include <fstream>
 #include <functional>
@@ -366,7 +366,7 @@ TEST_F(KeyTable, KeysHaveTheNamesAPcKeyboardGivesThem)
         EXPECT_EQ(key_names(c.key), c.names) << describe(c.key);
 }
 
-// The README's key table, as the table above makes it: for each binding its
+// The key table of docs/editor.md, as the table above makes it: for each binding its
 // keys (unmodified extended keys first, then the character, then chords).
 std::string key_cell(const KeyBinding& binding)
 {
@@ -391,7 +391,7 @@ std::string key_cell(const KeyBinding& binding)
     return cell;
 }
 
-std::string expected_readme_table()
+std::string expected_docs_table()
 {
     std::string table = "| Keys | What they do |\n|---|---|\n";
     table += "| `A`–`Z` `.` `,` `?` `!` | type the letter tile (110–139) into the cell, then act as Right |\n";
@@ -400,11 +400,11 @@ std::string expected_readme_table()
     return table;
 }
 
-TEST(KeyTableReadme, ListsEveryKeyOfEveryCommand)
+TEST(KeyTableDocs, ListsEveryKeyOfEveryCommand)
 {
-    std::ifstream readme(SKYVANE_SOURCE_DIR "/README.md");
-    ASSERT_TRUE(readme);
-    const std::string text((std::istreambuf_iterator<char>(readme)), std::istreambuf_iterator<char>());
+    std::ifstream page(SKYVANE_SOURCE_DIR "/docs/editor.md");
+    ASSERT_TRUE(page);
+    const std::string text((std::istreambuf_iterator<char>(page)), std::istreambuf_iterator<char>());
     const std::string begin = "<!-- key table -->\n";
     const std::string end = "<!-- end of key table -->\n";
     const std::size_t from = text.find(begin);
@@ -412,7 +412,7 @@ TEST(KeyTableReadme, ListsEveryKeyOfEveryCommand)
     ASSERT_NE(from, std::string::npos);
     ASSERT_NE(to, std::string::npos);
     const std::string shown = text.substr(from + begin.size(), to - from - begin.size());
-    EXPECT_EQ(shown, expected_readme_table()) << "README.md's key table should read:\n" << expected_readme_table();
+    EXPECT_EQ(shown, expected_docs_table()) << "docs/editor.md's key table should read:\n" << expected_docs_table();
 }
 
 }  // namespace
