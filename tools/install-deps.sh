@@ -8,7 +8,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libsdl2-dev libpng-dev zlib1g-dev
   clang libclang-rt-14-dev
-  python3-pil imagemagick netpbm libtifiles-dev
+  python3-pil python3-debian imagemagick netpbm libtifiles-dev
   xvfb xdotool x11-apps x11-utils openbox
   dpkg-dev file lintian desktop-file-utils
 )

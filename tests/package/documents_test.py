@@ -9,7 +9,10 @@ pixel an exact square. desktop_entry: desktop-file-validate passes the menu
 entry, which starts an installed program and names the icon. manual_pages:
 man renders every page without a warning, each is compressed as Debian
 wants, shows the version the program prints, and names every option of the
-program's --help (and of each of its commands' --help).
+program's --help (and of each of its commands' --help). copyright: Debian's
+own reader (python3-debian) takes packaging/copyright as machine-readable,
+every file of the kit falls under a paragraph whose licence is spelt out,
+and that licence is the text of LICENSE.
 """
 import gzip
 import os
@@ -112,7 +115,37 @@ def manual_pages(build, source):
             check(option in text, f"{page} does not describe {option} of {program} --help")
 
 
-CASES = {f.__name__: f for f in (icons, desktop_entry, manual_pages)}
+def copyright(build, source):
+    from debian.copyright import Copyright, NotMachineReadableError
+
+    with open(os.path.join(source, "packaging", "copyright"), encoding="utf-8") as f:
+        try:
+            dep5 = Copyright(f, strict=True)
+        except (NotMachineReadableError, ValueError) as error:
+            raise Failure(f"packaging/copyright is not machine-readable: {error}")
+    check(dep5.header.known_format(), f"Format: {dep5.header.format} is not the machine-readable format")
+    check(dep5.header.upstream_name == "skyvane-kit", f"Upstream-Name: {dep5.header.upstream_name}")
+    licences = {paragraph.license.synopsis: paragraph.license.text for paragraph in dep5.all_license_paragraphs()}
+    # The programs, the font, the tile art: each under a paragraph with a copyright and a spelt-out licence.
+    for path in ("editor/main.cpp", "level/level_format.cpp", "assets/font.txt", "assets/tiles.txt"):
+        paragraph = dep5.find_files_paragraph(path)
+        check(paragraph is not None, f"packaging/copyright covers no {path}")
+        check(paragraph.copyright, f"{path}: no copyright")
+        check(paragraph.license.synopsis in licences, f"{path}: licence {paragraph.license.synopsis} is not spelt out")
+        check(paragraph.license.synopsis == "Expat", f"{path}: licence {paragraph.license.synopsis}, not Expat (MIT)")
+
+    def words(text):
+        return " ".join(text.split())
+
+    with open(os.path.join(source, "LICENSE"), encoding="utf-8") as f:
+        licence = words(f.read())
+    check(licence.startswith("MIT License"), f"LICENSE: {licence[:40]}")
+    expat = words(licences["Expat"])
+    check(expat.startswith("Permission is hereby granted") and licence.endswith(expat),
+          "the Expat licence of packaging/copyright is not the text of LICENSE")
+
+
+CASES = {f.__name__: f for f in (icons, desktop_entry, manual_pages, copyright)}
 
 
 def main():
