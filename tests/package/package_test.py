@@ -4,7 +4,7 @@
     package_test.py BUILD_DIR
 
 Takes BUILD_DIR/skyvane-kit_<version>_<arch>.deb (made by `make package`),
-checks its name, control fields and file list, runs lintian (no errors) and
+checks its name, control fields and file list, runs lintian (no errors or warnings) and
 desktop-file-validate on it, installs it with apt-get, starts the installed
 programs from empty folders (the headless runner, the editor's window under
 Xvfb, directly and as the menu entry starts it, varpack and skyvane-level),
@@ -101,9 +101,9 @@ def check_file_list(deb):
 
 
 def check_lintian(deb):
-    result = run(["lintian", "--fail-on", "error", "--display-info", deb], check_status=False, timeout=600)
+    result = run(["lintian", "--fail-on", "error,warning", "--display-info", deb], check_status=False, timeout=600)
     print("lintian:", result.stdout.strip() or "nothing to say")
-    check(result.returncode == 0, f"lintian found errors:\n{result.stdout}{result.stderr}")
+    check(result.returncode == 0, f"lintian found errors or warnings:\n{result.stdout}{result.stderr}")
 
 
 def check_desktop_entry(deb, root):
