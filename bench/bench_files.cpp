@@ -46,7 +46,7 @@ void BM_SaveFullLevelOverFloor(benchmark::State& state)
 {
     const AssetScratch scratch("bench");
     fill_full_level(level);
-    if (!save_level_as(level, "FULL").ok) {
+    if (!save_level_as(level, "FULL").ok()) {
         state.SkipWithError("the full level could not be saved");
         return;
     }
@@ -65,7 +65,7 @@ void BM_LoadFullLevelOverFloor(benchmark::State& state)
 {
     const AssetScratch scratch("bench");
     fill_full_level(level);
-    if (!save_level_as(level, "FULL").ok || !load_level_from("FULL", level).ok) {
+    if (!save_level_as(level, "FULL").ok() || !load_level_from("FULL", level).ok()) {
         state.SkipWithError("the full level could not be saved and loaded");
         return;
     }

@@ -30,23 +30,23 @@ std::string fitted(std::string line)
 
 }  // namespace
 
-std::string file_news(FileCommand command, std::string_view name, const FileResult& result)
+std::string file_news(FileCommand command, std::string_view name, const Result<void>& result)
 {
     const std::string level_name(name);
-    if (result.ok)
+    if (result)
         return fitted((command == FileCommand::Save ? "saved as " : "loaded ") + level_name);
-    if (result.why == NAME_RULE)
+    if (result.error().code == ErrorCode::BadName)
         return fitted(std::string("names are ") + NAME_RULE);
     // A failed save names the file that failed; a load has one file.
     if (command == FileCommand::Save)
-        return fitted(result.why);
-    return fitted(level_name + PROJECT_EXTENSION + ": " + result.why);
+        return fitted(result.why());
+    return fitted(level_name + PROJECT_EXTENSION + ": " + result.why());
 }
 
-FileResult save_level_named(Editor& editor, std::string_view name)
+Result<void> save_level_named(Editor& editor, std::string_view name)
 {
-    FileResult result = save_level_as(editor.level, name);
-    if (result.ok) {
+    Result<void> result = save_level_as(editor.level, name);
+    if (result) {
         editor.state.current_stage = 0;
         editor.state.cursor_column = 0;
         editor.state.scroll_column = 0;
@@ -55,32 +55,32 @@ FileResult save_level_named(Editor& editor, std::string_view name)
     return result;
 }
 
-FileResult load_level_named(Editor& editor, std::string_view name)
+Result<void> load_level_named(Editor& editor, std::string_view name)
 {
-    FileResult result = load_level_from(name, editor.level);
-    if (result.ok) {
+    Result<void> result = load_level_from(name, editor.level);
+    if (result) {
         editor.state.current_stage = 0;
         show_work(editor, note_saved(editor.work, editor.level, name));
     }
     return result;
 }
 
-std::optional<FileResult> save_level(Editor& editor)
+std::optional<Result<void>> save_level(Editor& editor)
 {
     const std::optional<std::string> name = ask_name();
     if (!name)
         return std::nullopt;
-    FileResult result = save_level_named(editor, *name);
+    Result<void> result = save_level_named(editor, *name);
     editor.news = file_news(FileCommand::Save, *name, result);
     return result;
 }
 
-std::optional<FileResult> load_level(Editor& editor)
+std::optional<Result<void>> load_level(Editor& editor)
 {
     const std::optional<std::string> name = ask_name();
     if (!name)
         return std::nullopt;
-    FileResult result = load_level_named(editor, *name);
+    Result<void> result = load_level_named(editor, *name);
     editor.news = file_news(FileCommand::Load, *name, result);
     return result;
 }

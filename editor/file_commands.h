@@ -5,7 +5,7 @@
 #include <optional>
 #include <string_view>
 
-#include "level/safe_file.h"
+#include "level/result.h"
 #include "editor/session.h"
 
 // F2: asks for a name and saves the level under it. On success the editor is
@@ -13,17 +13,17 @@
 // failure the level and cursors are unchanged. Either way the editor's news
 // says what came of it. Empty when the keyboard closed while asking: nothing
 // was saved.
-std::optional<FileResult> save_level(Editor& editor);
+std::optional<Result<void>> save_level(Editor& editor);
 
 // F3: asks for a name and loads NAME.OBJ. On success the current stage is 0
 // (the cursors stay); on failure nothing changes. The news says which.
 // Empty when the keyboard closed while asking.
-std::optional<FileResult> load_level(Editor& editor);
+std::optional<Result<void>> load_level(Editor& editor);
 
 // What F2 and F3 do once the name is typed. A success makes the level the
 // one last saved or loaded, under that name (unsaved_work.h).
-FileResult save_level_named(Editor& editor, std::string_view name);
-FileResult load_level_named(Editor& editor, std::string_view name);
+Result<void> save_level_named(Editor& editor, std::string_view name);
+Result<void> load_level_named(Editor& editor, std::string_view name);
 
 // The news after a save or a load under name, in a few plain words that fit
 // the bottom row: "saved as CASTLE", "loaded CASTLE", the rule a refused name
@@ -31,4 +31,4 @@ FileResult load_level_named(Editor& editor, std::string_view name);
 // file", "CASTLE.OBJ: cut short in stage 3"). What is wrong comes last, and
 // a line too long loses its trailing ", ..." parts first.
 enum class FileCommand { Save, Load };
-std::string file_news(FileCommand command, std::string_view name, const FileResult& result);
+std::string file_news(FileCommand command, std::string_view name, const Result<void>& result);

@@ -242,8 +242,11 @@ std::optional<StepPlace> UndoHistory::undo(Level& level)
     if (applied_ == 0)
         return std::nullopt;
     const Step& step = steps_[applied_ - 1];
-    apply(step, delta_of(step), level, false);
-    catch_up(step, level, false);
+    const std::vector<std::uint8_t>* delta = delta_of(step);
+    if (delta == nullptr)
+        return std::nullopt;
+    apply(step, *delta, level, false);
+    follow_applied_step(step, level, false);
     --applied_;
     return step.before;
 }
@@ -257,13 +260,16 @@ std::optional<StepPlace> UndoHistory::redo(Level& level)
     if (applied_ == steps_.size())
         return std::nullopt;
     const Step& step = steps_[applied_];
-    apply(step, delta_of(step), level, true);
-    catch_up(step, level, true);
+    const std::vector<std::uint8_t>* delta = delta_of(step);
+    if (delta == nullptr)
+        return std::nullopt;
+    apply(step, *delta, level, true);
+    follow_applied_step(step, level, true);
     ++applied_;
     return step.after;
 }
 
-void UndoHistory::catch_up(const Step& step, const Level& level, bool forward)
+void UndoHistory::follow_applied_step(const Step& step, const Level& level, bool forward)
 {
     // Large steps are cheaper copied than applied a second time; small ones
     // are never packed.
@@ -273,14 +279,17 @@ void UndoHistory::catch_up(const Step& step, const Level& level, bool forward)
         apply(step, step.delta, seen_, forward);
 }
 
-const std::vector<std::uint8_t>& UndoHistory::delta_of(const Step& step)
+const std::vector<std::uint8_t>* UndoHistory::delta_of(const Step& step)
 {
     if (!step.packed)
-        return step.delta;
+        return &step.delta;
     scratch_.resize(step.delta_size);
     uLongf size = step.delta_size;
-    uncompress(scratch_.data(), &size, step.delta.data(), static_cast<uLong>(step.delta.size()));
-    return scratch_;
+    // Bytes that do not unpack whole would XOR stale scratch into the level.
+    if (uncompress(scratch_.data(), &size, step.delta.data(), static_cast<uLong>(step.delta.size())) != Z_OK ||
+        size != step.delta_size)
+        return nullptr;
+    return &scratch_;
 }
 
 void UndoHistory::apply(const Step& step, const std::vector<std::uint8_t>& delta, Level& target, bool forward)

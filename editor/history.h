@@ -86,7 +86,8 @@ public:
     // level, which must be the level as the history last saw it (an open
     // group is ended first, at the last place recorded in it). Returns the
     // place to show: where the view stood before the step (undo) or after it
-    // (redo); nullopt when there is nothing to undo or redo.
+    // (redo); nullopt when there is nothing to undo or redo, or when the
+    // step's packed bytes no longer unpack (the level is then untouched).
     std::optional<StepPlace> undo(Level& level);
     std::optional<StepPlace> redo(Level& level);
 
@@ -125,9 +126,10 @@ private:
     static std::size_t step_bytes(const Step& step);
     // Brings the history's copy of the level to level, which the step has
     // just been applied to.
-    void catch_up(const Step& step, const Level& level, bool forward);
-    // The step's delta as it was made (unpacked into scratch_ when packed).
-    const std::vector<std::uint8_t>& delta_of(const Step& step);
+    void follow_applied_step(const Step& step, const Level& level, bool forward);
+    // The step's delta as it was made (unpacked into scratch_ when packed);
+    // null when packed bytes do not unpack to exactly the size recorded.
+    const std::vector<std::uint8_t>* delta_of(const Step& step);
     // XORs the step's numbers into target; its texts go to their state
     // before (undo) or after (redo).
     static void apply(const Step& step, const std::vector<std::uint8_t>& delta, Level& target, bool forward);

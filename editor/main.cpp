@@ -4,9 +4,6 @@
 //   skyvane-editor --help | --version
 //
 // Without options it works in the current folder as it always has.
-#include <pwd.h>
-#include <unistd.h>
-
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -17,6 +14,7 @@
 
 #include "editor/editor.h"
 #include "kit_info.h"
+#include "level/safe_file.h"
 
 namespace {
 
@@ -80,15 +78,6 @@ void print_help(const std::string& name)
                 "    %s\n"
                 "    the folder of the program itself\n",
                 KIT_DATA_DIR);
-}
-
-fs::path home_folder()
-{
-    if (const char* home = std::getenv("HOME"); home != nullptr && *home != '\0')
-        return home;
-    if (const passwd* user = getpwuid(getuid()); user != nullptr && user->pw_dir != nullptr)
-        return user->pw_dir;
-    return {};
 }
 
 // Makes the levels folder the working folder, creating it on first use.

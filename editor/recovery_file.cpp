@@ -1,8 +1,6 @@
 // recovery_file.cpp -- where the recovery copy lives, and writing and reading it.
 #include "editor/recovery_file.h"
 
-#include <fcntl.h>
-#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -11,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "level/level_format.h"
 #include "level/safe_file.h"
@@ -25,7 +24,7 @@ constexpr char NOTE_EXTENSION[] = ".folder";
 constexpr mode_t STATE_FOLDER_MODE = 0700;
 constexpr mode_t COPY_MODE = 0600;
 
-std::string error_text(int error) { return std::strerror(error); }
+Error system_error(int error) { return Error{ErrorCode::System, std::strerror(error)}; }
 
 bool is_absolute_text(const char* text) { return text != nullptr && text[0] == '/'; }
 
@@ -40,62 +39,30 @@ std::uint64_t fnv1a(const std::string& text)
 }
 
 // Every missing folder of path, each made with mode 0700 as the XDG rules ask.
-std::string make_folders(const fs::path& path)
+Result<void> make_folders(const fs::path& path)
 {
     fs::path so_far;
     for (const fs::path& part : path) {
         so_far /= part;
         if (::mkdir(so_far.c_str(), STATE_FOLDER_MODE) != 0 && errno != EEXIST)
-            return error_text(errno);
+            return system_error(errno);
     }
     struct stat info {};
     if (::stat(path.c_str(), &info) != 0)
-        return error_text(errno);
+        return system_error(errno);
     if (!S_ISDIR(info.st_mode))
-        return error_text(ENOTDIR);
+        return system_error(ENOTDIR);
     return {};
 }
 
-bool write_all(int fd, const std::uint8_t* bytes, std::size_t size)
+// bytes into path through a temporary file of this process beside it, so
+// that two editors in one folder never share one.
+Result<void> replace_file(const fs::path& path, std::span<const std::uint8_t> bytes)
 {
-    while (size > 0) {
-        const ssize_t written = ::write(fd, bytes, size);
-        if (written < 0) {
-            if (errno == EINTR)
-                continue;
-            return false;
-        }
-        bytes += written;
-        size -= static_cast<std::size_t>(written);
-    }
-    return true;
-}
-
-// bytes into path through a file of this process beside it: written, synced,
-// renamed over path, and the folder synced so the rename survives a power cut.
-std::string replace_file(const fs::path& path, const std::vector<std::uint8_t>& bytes)
-{
-    const fs::path temp = path.string() + "." + std::to_string(::getpid()) + ".new";
-    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, COPY_MODE);
-    if (fd < 0)
-        return error_text(errno);
-    int error = 0;
-    if (!write_all(fd, bytes.data(), bytes.size()) || ::fsync(fd) != 0)
-        error = errno;
-    if (::close(fd) != 0 && error == 0)
-        error = errno;
-    if (error == 0 && ::rename(temp.c_str(), path.c_str()) != 0)
-        error = errno;
-    if (error != 0) {
-        ::unlink(temp.c_str());
-        return error_text(error);
-    }
-    const int folder = ::open(path.parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (folder >= 0) {
-        ::fsync(folder);
-        ::close(folder);
-    }
-    return {};
+    SafeWriteOptions options;
+    options.temp_suffix = "." + std::to_string(::getpid()) + REPLACEMENT_SUFFIX;
+    options.mode = COPY_MODE;
+    return write_file_safely(path.string(), bytes, options);
 }
 
 }  // namespace
@@ -112,12 +79,8 @@ std::optional<fs::path> recovery_folder(const char* xdg_state_home, const char* 
 
 std::optional<fs::path> recovery_folder_from_environment()
 {
-    const char* home = std::getenv("HOME");
-    if (!is_absolute_text(home)) {
-        const passwd* user = ::getpwuid(::getuid());
-        home = user != nullptr ? user->pw_dir : nullptr;
-    }
-    return recovery_folder(std::getenv("XDG_STATE_HOME"), home);
+    const fs::path home = home_folder();
+    return recovery_folder(std::getenv("XDG_STATE_HOME"), home.empty() ? nullptr : home.c_str());
 }
 
 std::string recovery_file_name(const fs::path& working_folder)
@@ -158,51 +121,50 @@ std::optional<RecoveryFile> recovery_file_here()
     return recovery_file_for(*folder, here);
 }
 
-std::string prepare_recovery_folder(const RecoveryFile& file)
+Result<void> prepare_recovery_folder(const RecoveryFile& file)
 {
-    if (std::string why = make_folders(file.folder); !why.empty())
-        return why;
+    if (Result<void> made = make_folders(file.folder); !made)
+        return made;
     if (::access(file.folder.c_str(), W_OK | X_OK) != 0)
-        return error_text(errno);
+        return system_error(errno);
     return {};
 }
 
-std::string write_recovery_copy(const RecoveryFile& file, const Level& level)
+Result<void> write_recovery_copy(const RecoveryFile& file, const Level& level)
 {
-    if (std::string why = make_folders(file.folder); !why.empty())
-        return why;
+    if (Result<void> made = make_folders(file.folder); !made)
+        return made;
     std::error_code error;
     if (!fs::exists(file.note, error)) {
         const std::string text = file.working_folder.string() + "\n";
-        if (std::string why = replace_file(file.note, std::vector<std::uint8_t>(text.begin(), text.end()));
-            !why.empty())
-            return why;
+        if (Result<void> written =
+                replace_file(file.note, std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
+            !written)
+            return written;
     }
     return replace_file(file.copy, encode_project(level));
 }
 
-std::string remove_recovery_copy(const RecoveryFile& file)
+Result<void> remove_recovery_copy(const RecoveryFile& file)
 {
     for (const fs::path& path : {file.copy, file.note}) {
         if (::unlink(path.c_str()) != 0 && errno != ENOENT)
-            return error_text(errno);
+            return system_error(errno);
     }
     return {};
 }
 
-RecoveryRead read_recovery_copy(const RecoveryFile& file, Level& level)
+Result<void> read_recovery_copy(const RecoveryFile& file, Level& level)
 {
     Bytes bytes;
-    const FileResult read = read_whole_file(file.copy.string(), bytes);
-    if (!read.ok)
-        return read.why == "no such file" ? RecoveryRead{RecoveryStatus::Missing, {}}
-                                          : RecoveryRead{RecoveryStatus::Damaged, read.why};
+    if (Result<void> read = read_whole_file(file.copy.string(), bytes); !read)
+        return read;
     const DecodedProject decoded = decode_project(bytes);
     if (!decoded.project)
-        return {RecoveryStatus::Damaged, decoded.error.reason};
+        return Error{ErrorCode::BadData, decoded.error.reason};
     // Transfer programs pad project files; nothing pads this one.
     if (decoded.project->size != bytes.size())
-        return {RecoveryStatus::Damaged, "bytes after the last stage"};
+        return Error{ErrorCode::BadData, "bytes after the last stage"};
     apply_project(*decoded.project, level);
-    return {RecoveryStatus::Loaded, {}};
+    return {};
 }

@@ -19,13 +19,13 @@
 #include <vector>
 
 #include "level/level.h"
+#include "level/result.h"
 
 // The state folder from the values of XDG_STATE_HOME and HOME (either may be
 // null): nullopt when neither gives an absolute path.
 std::optional<std::filesystem::path> recovery_folder(const char* xdg_state_home, const char* home);
 
-// The same from this process's environment; HOME falls back to the user's
-// home folder in the password database.
+// The same from this process's environment, with home_folder() for HOME.
 std::optional<std::filesystem::path> recovery_folder_from_environment();
 
 // The copy's file name for a working folder (an absolute, canonical path):
@@ -49,26 +49,22 @@ RecoveryFile recovery_file_for(const std::filesystem::path& state_folder,
 std::optional<RecoveryFile> recovery_file_here();
 
 // Creates the state folder when missing (mode 0700) and checks that files can
-// be made in it: an empty text, or why not.
-std::string prepare_recovery_folder(const RecoveryFile& file);
+// be made in it, or says why not.
+Result<void> prepare_recovery_folder(const RecoveryFile& file);
 
 // Creates the state folder when missing (mode 0700), writes the note unless it
-// is there, then the copy: into a file of its own beside it, synced, renamed
-// over the copy, and the folder synced. An empty text on success, otherwise
-// why not (the system's error text); the copy of an earlier write then stays.
-std::string write_recovery_copy(const RecoveryFile& file, const Level& level);
+// is there, then the copy, through write_file_safely (a temporary file of
+// this process, synced, renamed over the copy, the folder synced). On
+// failure why is the system's error text; the copy of an earlier write stays.
+Result<void> write_recovery_copy(const RecoveryFile& file, const Level& level);
 
-// Removes the copy and its note. An empty text, or why not.
-std::string remove_recovery_copy(const RecoveryFile& file);
-
-enum class RecoveryStatus { Loaded, Missing, Damaged };
-struct RecoveryRead {
-    RecoveryStatus status;
-    std::string why;    // for Damaged: what is wrong, in a few words
-};
+// Removes the copy and its note, or says why not.
+Result<void> remove_recovery_copy(const RecoveryFile& file);
 
 // Reads the copy in full and, only when all of it is sound, puts it into
 // level as a load of a project file does (apply_project); otherwise level is
-// untouched. Damaged: what decode_project found wrong, the system's error
-// text, or bytes after the last stage (which nothing writes there).
-RecoveryRead read_recovery_copy(const RecoveryFile& file, Level& level);
+// untouched. NotFound when there is no copy; any other error means the copy
+// is damaged, and why says how: what decode_project found wrong, the
+// system's error text, or bytes after the last stage (which nothing writes
+// there).
+Result<void> read_recovery_copy(const RecoveryFile& file, Level& level);

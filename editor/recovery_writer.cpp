@@ -85,12 +85,12 @@ void RecoveryWriter::take_newest()
 
 void RecoveryWriter::write_slot(const Slot& slot)
 {
-    const std::string why = slot.unsaved ? write_recovery_copy(file_, slot.level) : remove_recovery_copy(file_);
-    kept_.store(slot.unsaved && why.empty());
-    if (why.empty())
+    const Result<void> done = slot.unsaved ? write_recovery_copy(file_, slot.level) : remove_recovery_copy(file_);
+    kept_.store(slot.unsaved && done.ok());
+    if (done)
         return;
     const std::lock_guard<std::mutex> lock(mutex_);
     if (failure_.empty())
-        failure_ = why;
+        failure_ = done.why();
     failed_.store(true, std::memory_order_release);
 }

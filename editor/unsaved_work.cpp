@@ -64,8 +64,8 @@ void start_writer(UnsavedWork& work)
 {
     if (!work.recovery)
         return;
-    if (std::string why = prepare_recovery_folder(*work.recovery); !why.empty()) {
-        work.copy_failure = why;
+    if (const Result<void> prepared = prepare_recovery_folder(*work.recovery); !prepared) {
+        work.copy_failure = prepared.why();
         return;
     }
     work.writer = std::make_unique<RecoveryWriter>(*work.recovery);
@@ -186,14 +186,12 @@ RecoverySetUp set_up_recovery(UnsavedWork& work, bool recover, const std::string
                           " brings them back (a change replaces it).\n"};
     }
     Level level;
-    const RecoveryRead read = read_recovery_copy(file, level);
-    switch (read.status) {
-    case RecoveryStatus::Loaded:
+    const Result<void> read = read_recovery_copy(file, level);
+    if (read) {
         work.recovered = std::move(level);
         return {};
-    case RecoveryStatus::Missing:
-        return {false, "No recovery copy of unsaved changes for " + file.working_folder.string() + ".\n"};
-    case RecoveryStatus::Damaged: break;
     }
-    return {false, "The recovery copy " + file.copy.string() + " is damaged (" + read.why + "); nothing was loaded.\n"};
+    if (read.error().code == ErrorCode::NotFound)
+        return {false, "No recovery copy of unsaved changes for " + file.working_folder.string() + ".\n"};
+    return {false, "The recovery copy " + file.copy.string() + " is damaged (" + read.why() + "); nothing was loaded.\n"};
 }

@@ -80,10 +80,10 @@ void print_help()
 
 // An indexed-colour PNG of the frame, each pixel scale x scale, the DAC's
 // 6-bit intensities widened to 8 bits.
-bool write_png(const std::string& path, const HeadlessFrame& frame, std::string& error)
+Result<void> write_png(const std::string& path, const HeadlessFrame& frame)
 {
     const PngPalette palette = widen_dac_palette(frame.dac.data());
-    return write_indexed_png(path, {frame.pixels.data(), SCREEN_WIDTH, SCREEN_HEIGHT, palette}, options.scale, error);
+    return write_indexed_png(path, {frame.pixels.data(), SCREEN_WIDTH, SCREEN_HEIGHT, palette}, options.scale);
 }
 
 // The 64,000 palette indices of display memory, then the 768 DAC bytes.
@@ -109,9 +109,10 @@ std::string numbered(const std::string& path, std::size_t number)
 
 void write_frame(const HeadlessFrame& frame, const std::string& png_path, const std::string& raw_path)
 {
-    std::string error;
-    if (!png_path.empty() && !write_png(png_path, frame, error))
-        std::fprintf(stderr, "editor_headless: cannot write %s: %s\n", png_path.c_str(), error.c_str());
+    if (!png_path.empty()) {
+        if (const Result<void> written = write_png(png_path, frame); !written)
+            std::fprintf(stderr, "editor_headless: cannot write %s: %s\n", png_path.c_str(), written.why().c_str());
+    }
     if (!raw_path.empty() && !write_raw(raw_path, frame))
         std::fprintf(stderr, "editor_headless: cannot write %s\n", raw_path.c_str());
 }

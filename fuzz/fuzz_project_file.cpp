@@ -174,16 +174,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
 
     fuzz_push_name("IN");
-    const std::optional<FileResult> loaded = load_level(editor);
+    const std::optional<Result<void>> loaded = load_level(editor);
     if (!loaded)
         fail("the name prompt did not see its Enter");
     if (headless_keys_left() != 0)
         fail("the name prompt left keys unread");
 
-    if (loaded->ok != decoded.project.has_value())
+    if (loaded->ok() != decoded.project.has_value())
         fail("the load and the decoder disagree");
-    if (!loaded->ok) {
-        if (loaded->why.empty())
+    if (!loaded->ok()) {
+        if (loaded->why().empty())
             fail("a refused load does not say why");
         if (level != before || editor.state != state_before)
             fail("a refused load changed the model");
@@ -194,8 +194,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     check_untouched_parts(editor, before, state_before);
 
     fuzz_push_name("OUT");
-    const std::optional<FileResult> saved_result = save_level(editor);
-    if (!saved_result || !saved_result->ok)
+    const std::optional<Result<void>> saved_result = save_level(editor);
+    if (!saved_result || !saved_result->ok())
         fail("saving the loaded level failed");
     const Bytes saved = read_file("OUT.OBJ");
     if (saved.size() > size)

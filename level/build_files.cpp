@@ -6,9 +6,9 @@
 namespace {
 
 // A failure says which of the save's files it met.
-FileResult write_named(const std::string& path, std::span<const std::uint8_t> bytes) {
-    FileResult result = write_file_safely(path, bytes);
-    if (!result.ok) result.why = path + ": " + result.why;
+Result<void> write_named(const std::string& path, std::span<const std::uint8_t> bytes) {
+    Result<void> result = write_file_safely(path, bytes);
+    if (!result) return with_prefix(path + ": ", result.error());
     return result;
 }
 
@@ -39,10 +39,10 @@ std::string build_batch_text(std::string_view name_view) {
     return text;
 }
 
-FileResult write_build_inputs(const Level& level, std::string_view name) {
-    FileResult result = write_named(std::string(name) + BUILD_HEADER_EXTENSION, encode_build_header(level));
+Result<void> write_build_inputs(const Level& level, std::string_view name) {
+    Result<void> result = write_named(std::string(name) + BUILD_HEADER_EXTENSION, encode_build_header(level));
     Bytes record;
-    for (int s = 0; result.ok && s < level.stage_count; ++s) {
+    for (int s = 0; result.ok() && s < level.stage_count; ++s) {
         record.clear();
         write_stage_record(record, level, s);
         result = write_named(stage_file_name(name, s), record);
@@ -50,7 +50,7 @@ FileResult write_build_inputs(const Level& level, std::string_view name) {
     return result;
 }
 
-FileResult write_build_batch(std::string_view name) {
+Result<void> write_build_batch(std::string_view name) {
     const std::string text = build_batch_text(name);
     return write_named(BUILD_BATCH_PATH,
                        std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));

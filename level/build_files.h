@@ -34,7 +34,7 @@ std::string build_batch_text(std::string_view name);
 
 // NAME.TMP, then NAME.000 upward for stages 0..stage_count-1. On failure why
 // names the file: "L.003: No space left on device".
-FileResult write_build_inputs(const Level& level, std::string_view name);
+Result<void> write_build_inputs(const Level& level, std::string_view name);
 
 // MKLVL.BAT; on failure the batch file of an earlier save is left as it was.
-FileResult write_build_batch(std::string_view name);
+Result<void> write_build_batch(std::string_view name);

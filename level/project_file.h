@@ -23,11 +23,12 @@ constexpr const char* NAME_RULE = "1-8 letters, digits, _ or -";
 
 // Writes NAME.OBJ, NAME.TMP, NAME.000 upward and MKLVL.BAT, stopping at the
 // first file that fails (its name and the system's error text are the why;
-// see build_files.h for what stays on disk). A refused name writes nothing.
-FileResult save_level_as(const Level& level, std::string_view name);
+// see build_files.h for what stays on disk). A refused name writes nothing
+// (BadName, why NAME_RULE).
+Result<void> save_level_as(const Level& level, std::string_view name);
 
 // Reads NAME.OBJ into level as decode_project and apply_project say. On
-// failure level is untouched and why is the refused name's rule, "no such
-// file", "is a folder", the system's error text, or what is wrong with the
-// bytes ("cut short in stage 3", "stage 3 width 200, not 16-128").
-FileResult load_level_from(std::string_view name, Level& level);
+// failure level is untouched and the error is read_whole_file's, BadName
+// with the name rule, or BadData with what is wrong with the bytes ("cut
+// short in stage 3", "stage 3 width 200, not 16-128").
+Result<void> load_level_from(std::string_view name, Level& level);

@@ -1,14 +1,16 @@
-// safe_file.cpp -- temporary file and rename for writes; one read for reads.
+// safe_file.cpp -- temporary file, sync and rename for writes; one read for reads.
 #include "level/safe_file.h"
 
+#include <fcntl.h>
+#include <pwd.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
-#include <filesystem>
 #include <memory>
-#include <system_error>
 
 namespace {
 
@@ -17,64 +19,82 @@ struct FileCloser {
 };
 using FileHandle = std::unique_ptr<std::FILE, FileCloser>;
 
-FileResult failed(int error) {
-    return FileResult{false, std::strerror(error != 0 ? error : EIO)};
+Error failed(int error) {
+    return Error{ErrorCode::System, std::strerror(error != 0 ? error : EIO)};
 }
 
-FileResult failed(const std::error_code& error) {
-    return FileResult{false, error.message()};
+// Writes all of bytes, going on after a write cut short; errno on failure.
+int write_all(int fd, const std::uint8_t* bytes, std::size_t size) {
+    while (size > 0) {
+        const ssize_t written = ::write(fd, bytes, size);
+        if (written < 0) {
+            if (errno == EINTR) continue;
+            return errno;
+        }
+        bytes += written;
+        size -= static_cast<std::size_t>(written);
+    }
+    return 0;
 }
 
-// Flushes and closes, keeping the first error that a write, the flush or the
-// close met; the file is closed either way.
-int close_checked(std::FILE* file) {
-    int error = std::ferror(file) ? (errno != 0 ? errno : EIO) : 0;
-    if (std::fflush(file) != 0 && error == 0) error = errno;
-    if (std::fclose(file) != 0 && error == 0) error = errno;
-    return error;
+// The folder path is in, synced so that a rename in it is on disk. A folder
+// that cannot be opened or synced (some file systems refuse) costs only the
+// extra safety: the file itself is written and synced by then.
+void sync_folder_of(const std::string& path) {
+    const std::string parent = std::filesystem::path(path).parent_path().string();
+    const int folder = ::open(parent.empty() ? "." : parent.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folder < 0) return;
+    ::fsync(folder);
+    ::close(folder);
 }
 
 }  // namespace
 
-FileResult write_file_safely(const std::string& path, std::span<const std::uint8_t> bytes) {
-    std::error_code error;
-    if (std::filesystem::exists(path, error)) {
-        errno = 0;
-        FileHandle existing(std::fopen(path.c_str(), "r+b"));
-        if (!existing) return failed(errno);
+Result<void> write_file_safely(const std::string& path, std::span<const std::uint8_t> bytes,
+                               const SafeWriteOptions& options) {
+    struct stat existing {};
+    if (::stat(path.c_str(), &existing) == 0) {
+        const int in_place = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
+        if (in_place < 0) return failed(errno);
+        ::close(in_place);
     }
-    const std::string temp = path + REPLACEMENT_SUFFIX;
-    errno = 0;
-    std::FILE* file = std::fopen(temp.c_str(), "wb");
-    if (!file) return failed(errno);
+    const std::string temp = path + options.temp_suffix;
+    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, options.mode);
+    if (fd < 0) return failed(errno);
 
-    errno = 0;
-    if (!bytes.empty()) std::fwrite(bytes.data(), 1, bytes.size(), file);
-    int write_error = close_checked(file);
-    if (write_error == 0) {
-        std::filesystem::rename(temp, path, error);
-        if (!error) return FileResult{};
+    int error = write_all(fd, bytes.data(), bytes.size());
+    if (error == 0 && ::fsync(fd) != 0) error = errno;
+    if (::close(fd) != 0 && error == 0) error = errno;
+    if (error == 0 && ::rename(temp.c_str(), path.c_str()) != 0) error = errno;
+    if (error != 0) {
+        ::unlink(temp.c_str());
+        return failed(error);
     }
-    std::error_code ignored;
-    std::filesystem::remove(temp, ignored);
-    return write_error != 0 ? failed(write_error) : failed(error);
+    sync_folder_of(path);
+    return {};
 }
 
-FileResult read_whole_file(const std::string& path, std::vector<std::uint8_t>& bytes) {
+Result<void> read_whole_file(const std::string& path, std::vector<std::uint8_t>& bytes) {
     errno = 0;
     FileHandle file(std::fopen(path.c_str(), "rb"));
-    if (!file) return errno == ENOENT ? FileResult{false, "no such file"} : failed(errno);
+    if (!file) return errno == ENOENT ? Error{ErrorCode::NotFound, "no such file"} : failed(errno);
 
     // What was opened, not what the path names by now: a rename may have put
     // a newer file in its place.
     struct stat opened {};
     if (::fstat(::fileno(file.get()), &opened) != 0) return failed(errno);
-    if (S_ISDIR(opened.st_mode)) return FileResult{false, "is a folder"};
+    if (S_ISDIR(opened.st_mode)) return Error{ErrorCode::IsFolder, "is a folder"};
 
     bytes.resize(static_cast<std::size_t>(opened.st_size));
     errno = 0;
     const std::size_t got = bytes.empty() ? 0 : std::fread(bytes.data(), 1, bytes.size(), file.get());
     if (std::ferror(file.get())) return failed(errno);
     bytes.resize(got);   // a file that shrank since: what is left of it
-    return FileResult{};
+    return {};
+}
+
+std::filesystem::path home_folder() {
+    if (const char* home = std::getenv("HOME"); home != nullptr && home[0] == '/') return home;
+    if (const passwd* user = ::getpwuid(::getuid()); user != nullptr && user->pw_dir != nullptr) return user->pw_dir;
+    return {};
 }

@@ -2,28 +2,40 @@
 // and reading a whole file at once.
 #pragma once
 
+#include <sys/types.h>
+
 #include <cstdint>
+#include <filesystem>
 #include <span>
 #include <string>
 #include <vector>
 
-// What a file operation came to: ok, or why not in a few plain words.
-struct FileResult {
-    bool ok = true;
-    std::string why;
-};
+#include "level/result.h"
 
 // The temporary file a write goes through, beside its target.
 constexpr const char* REPLACEMENT_SUFFIX = ".new";
+// A new file's permission bits before the umask, as fopen gives them.
+constexpr mode_t NEW_FILE_MODE = 0666;
 
-// Writes bytes to path: first to path + REPLACEMENT_SUFFIX, checking every
-// write and the close, then renamed over path. A file that exists but could
-// not be opened for writing in place (read-only, a folder) is not replaced
-// behind the user's back either. On failure why is the system's error text
-// ("No space left on device"), the temporary file is gone and whatever path
-// held before is untouched.
-FileResult write_file_safely(const std::string& path, std::span<const std::uint8_t> bytes);
+struct SafeWriteOptions {
+    std::string temp_suffix = REPLACEMENT_SUFFIX;   // path + this is the temporary file
+    mode_t mode = NEW_FILE_MODE;                    // of a file the write creates
+};
 
-// Reads the whole of path into bytes with one read. why on failure:
-// "no such file", "is a folder", or the system's error text.
-FileResult read_whole_file(const std::string& path, std::vector<std::uint8_t>& bytes);
+// Writes bytes to path: first to path + the temporary suffix, checking every
+// write, synced and closed, then renamed over path, and the folder synced so
+// that the rename survives a power cut too. A file that exists but could not
+// be opened for writing in place (read-only, a folder) is not replaced behind
+// the user's back either. On failure why is the system's error text ("No
+// space left on device"), the temporary file is gone and whatever path held
+// before is untouched.
+Result<void> write_file_safely(const std::string& path, std::span<const std::uint8_t> bytes,
+                               const SafeWriteOptions& options = {});
+
+// Reads the whole of path into bytes with one read. On failure: NotFound
+// "no such file", IsFolder "is a folder", or System with its error text.
+Result<void> read_whole_file(const std::string& path, std::vector<std::uint8_t>& bytes);
+
+// The user's home folder: HOME when it is an absolute path, else the home
+// folder the password database gives; empty when neither does.
+std::filesystem::path home_folder();

@@ -8,7 +8,6 @@
 #include <memory>
 #include <optional>
 #include <system_error>
-#include <variant>
 #include <vector>
 
 #include "level/build_files.h"
@@ -21,12 +20,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-
-// Why a build stopped; the line says it all.
-struct Failure {
-    std::string why;
-    bool interrupted = false;
-};
 
 // The build inputs of a level, read and found sound together.
 struct BuildInputs {
@@ -72,102 +65,111 @@ private:
 
 // The level's folder and name from what was typed: "levels/CASTLE.OBJ"
 // gives levels and CASTLE.
-std::variant<std::pair<fs::path, std::string>, Failure> split_level_name(std::string_view typed) {
+Result<std::pair<fs::path, std::string>> split_level_name(std::string_view typed) {
     std::string text(typed);
     if (ends_with_ignoring_case(text, PROJECT_EXTENSION)) text.resize(text.size() - std::string_view(PROJECT_EXTENSION).size());
     const fs::path path(text);
     const std::string name = path.filename().string();
     const fs::path folder = path.has_parent_path() ? path.parent_path() : fs::path(".");
-    if (!is_safe_level_name(name)) return Failure{"not a level name: " + in_quotes(name) + " (" + NAME_RULE + ")"};
+    if (!is_safe_level_name(name))
+        return Error{ErrorCode::BadName, "not a level name: " + in_quotes(name) + " (" + NAME_RULE + ")"};
     return std::pair{folder, name};
 }
 
-std::optional<Failure> read_input(const fs::path& path, Bytes& bytes) {
-    const FileResult read = read_whole_file(path.string(), bytes);
-    if (read.ok) return std::nullopt;
-    if (read.why == "no such file") return Failure{"missing build input " + path.filename().string() + " (save the level with F2 first)"};
-    return Failure{"cannot read " + path.filename().string() + ": " + read.why};
+Result<void> read_input(const fs::path& path, Bytes& bytes) {
+    const Result<void> read = read_whole_file(path.string(), bytes);
+    if (read) return read;
+    if (read.error().code == ErrorCode::NotFound)
+        return Error{ErrorCode::NotFound, "missing build input " + path.filename().string() + " (save the level with F2 first)"};
+    return with_prefix("cannot read " + path.filename().string() + ": ", read.error());
 }
 
 // The level head of NAME.TMP must fill the file behind its prefix: read
 // with as many empty stages behind it as it counts, its first stage must
 // start where the file ends.
-std::optional<Failure> check_header(const Bytes& head, const std::string& header_file) {
+Result<void> check_header(const Bytes& head, const std::string& header_file) {
     const auto blank = std::make_unique<Level>();
     blank->stages[0].width = DEFAULT_STAGE_WIDTH;
     Bytes probe = head;
     for (int s = 0; s < std::min<int>(head[0], MAX_STAGES); ++s) write_stage_record(probe, *blank, 0);
     const DecodedProject decoded = decode_project(probe);
     if (!decoded.project && decoded.error.offset < head.size())
-        return Failure{header_file + " is not sound: " + decoded.error.reason};
+        return Error{ErrorCode::BadData, header_file + " is not sound: " + decoded.error.reason};
     if (!decoded.project || decoded.project->stages[0].offset != head.size())
-        return Failure{header_file + " is not sound: its level head does not end where the file does"};
-    return std::nullopt;
+        return Error{ErrorCode::BadData, header_file + " is not sound: its level head does not end where the file does"};
+    return {};
 }
 
 // NAME.TMP behind its prefix and the stage files one after the other are a
 // project file. They are read as one stage by stage, the count cut to the
 // stages so far, so that each fault is found in the file that holds it and
 // each stage record must fill its file exactly.
-std::optional<Failure> check_stages(const BuildInputs& inputs) {
+Result<void> check_stages(const BuildInputs& inputs) {
     Bytes project(inputs.header.begin() + static_cast<long>(sizeof BUILD_HEADER_PREFIX), inputs.header.end());
     for (std::size_t s = 0; s < inputs.stages.size(); ++s) {
         const std::size_t start = project.size();
         project.insert(project.end(), inputs.stages[s].begin(), inputs.stages[s].end());
         project[0] = static_cast<std::uint8_t>(s + 1);
         const DecodedProject decoded = decode_project(project);
-        if (!decoded.project) return Failure{inputs.stage_files[s] + " is not sound: " + decoded.error.reason};
+        if (!decoded.project)
+            return Error{ErrorCode::BadData, inputs.stage_files[s] + " is not sound: " + decoded.error.reason};
         if (decoded.project->size != project.size())
-            return Failure{inputs.stage_files[s] + " is not sound: " + std::to_string(inputs.stages[s].size()) +
-                           " bytes, where its stage record has " + std::to_string(decoded.project->size - start)};
+            return Error{ErrorCode::BadData, inputs.stage_files[s] + " is not sound: " +
+                                                 std::to_string(inputs.stages[s].size()) +
+                                                 " bytes, where its stage record has " +
+                                                 std::to_string(decoded.project->size - start)};
     }
-    return std::nullopt;
+    return {};
 }
 
-std::variant<BuildInputs, Failure> read_inputs(const fs::path& folder, const std::string& name) {
+Result<BuildInputs> read_inputs(const fs::path& folder, const std::string& name) {
     BuildInputs inputs;
     const std::string header_file = name + BUILD_HEADER_EXTENSION;
-    if (auto failure = read_input(folder / header_file, inputs.header)) return *failure;
+    if (Result<void> read = read_input(folder / header_file, inputs.header); !read) return read.error();
     const std::size_t prefix = sizeof BUILD_HEADER_PREFIX;
     if (inputs.header.size() <= prefix ||
         !std::equal(std::begin(BUILD_HEADER_PREFIX), std::end(BUILD_HEADER_PREFIX), inputs.header.begin()))
-        return Failure{header_file + " is not a build header: it does not start with 04 00 and a stage count"};
-    if (auto failure = check_header(Bytes(inputs.header.begin() + prefix, inputs.header.end()), header_file))
-        return *failure;
+        return Error{ErrorCode::BadData,
+                     header_file + " is not a build header: it does not start with 04 00 and a stage count"};
+    if (Result<void> sound = check_header(Bytes(inputs.header.begin() + prefix, inputs.header.end()), header_file);
+        !sound)
+        return sound.error();
     const int count = inputs.header[prefix];
     for (int s = 0; s < count; ++s) {
         inputs.stage_files.push_back(stage_file_name(name, s));
         inputs.stages.emplace_back();
         const fs::path path = folder / inputs.stage_files.back();
-        if (auto failure = read_input(path, inputs.stages.back())) {
-            if (!fs::exists(path))
-                return Failure{"missing build input " + inputs.stage_files.back() + " (" + header_file + " counts " +
-                               std::to_string(count) + " stages)"};
-            return *failure;
+        if (Result<void> read = read_input(path, inputs.stages.back()); !read) {
+            if (read.error().code == ErrorCode::NotFound)
+                return Error{ErrorCode::NotFound, "missing build input " + inputs.stage_files.back() + " (" +
+                                                      header_file + " counts " + std::to_string(count) + " stages)"};
+            return read.error();
         }
     }
-    if (auto failure = check_stages(inputs)) return *failure;
+    if (Result<void> sound = check_stages(inputs); !sound) return sound.error();
     return inputs;
 }
 
 // Runs the compressor on copies of the stage files in a scratch folder.
-std::variant<Bytes, Failure> compress(const std::string& compressor, const std::string& name,
-                                      const BuildInputs& inputs) {
+Result<Bytes> compress(const std::string& compressor, const std::string& name, const BuildInputs& inputs) {
     const ScratchFolder scratch;
-    if (scratch.path().empty()) return Failure{"cannot make a scratch folder for the compressor"};
+    if (scratch.path().empty()) return Error{ErrorCode::System, "cannot make a scratch folder for the compressor"};
     for (std::size_t s = 0; s < inputs.stages.size(); ++s) {
-        const FileResult copied = write_file_safely((scratch.path() / inputs.stage_files[s]).string(), inputs.stages[s]);
-        if (!copied.ok) return Failure{"cannot copy " + inputs.stage_files[s] + " for the compressor: " + copied.why};
+        const Result<void> copied =
+            write_file_safely((scratch.path() / inputs.stage_files[s]).string(), inputs.stages[s]);
+        if (!copied) return with_prefix("cannot copy " + inputs.stage_files[s] + " for the compressor: ", copied.error());
     }
     const std::string output = name + ".KZ";
     const std::string pattern = name + ".0??";
-    const ProgramRun run = run_program(compressor, {output, pattern}, scratch.path());
-    if (run.failure) return Failure{"the compressor " + in_quotes(compressor) + " " + *run.failure, run.interrupted};
+    const std::string the_compressor = "the compressor " + in_quotes(compressor) + " ";
+    if (Result<void> run = run_program(compressor, {output, pattern}, scratch.path()); !run)
+        return with_prefix(the_compressor, run.error());
     Bytes packed;
-    const FileResult read = read_whole_file((scratch.path() / output).string(), packed);
-    if (!read.ok && read.why == "no such file") return Failure{"the compressor " + in_quotes(compressor) + " left no " + output};
-    if (!read.ok) return Failure{"cannot read the compressor's " + output + ": " + read.why};
-    if (packed.empty()) return Failure{"the compressor " + in_quotes(compressor) + " left " + output + " empty"};
+    const Result<void> read = read_whole_file((scratch.path() / output).string(), packed);
+    if (!read && read.error().code == ErrorCode::NotFound)
+        return Error{ErrorCode::ProgramFailed, the_compressor + "left no " + output};
+    if (!read) return with_prefix("cannot read the compressor's " + output + ": ", read.error());
+    if (packed.empty()) return Error{ErrorCode::ProgramFailed, the_compressor + "left " + output + " empty"};
     return packed;
 }
 
@@ -187,21 +189,19 @@ std::vector<fs::path> intermediate_files(const fs::path& folder, const std::stri
 
 }  // namespace
 
-LevelBuild build_level(std::string_view typed, const std::string& compressor) {
-    const auto fail = [&](const Failure& failure) {
-        return LevelBuild{false, std::string(typed) + ": " + failure.why, failure.interrupted};
-    };
+Result<std::string> build_level(std::string_view typed, const std::string& compressor) {
+    const auto fail = [&](const Error& error) { return with_prefix(std::string(typed) + ": ", error); };
 
     const auto split = split_level_name(typed);
-    if (const auto* failure = std::get_if<Failure>(&split)) return fail(*failure);
-    const auto& [folder, name] = std::get<0>(split);
+    if (!split) return fail(split.error());
+    const auto& [folder, name] = *split;
 
-    const auto read = read_inputs(folder, name);
-    if (const auto* failure = std::get_if<Failure>(&read)) return fail(*failure);
-    const BuildInputs& inputs = std::get<BuildInputs>(read);
+    const Result<BuildInputs> read = read_inputs(folder, name);
+    if (!read) return fail(read.error());
+    const BuildInputs& inputs = *read;
 
-    const auto compressed = compress(compressor, name, inputs);
-    if (const auto* failure = std::get_if<Failure>(&compressed)) return fail(*failure);
+    const Result<Bytes> compressed = compress(compressor, name, inputs);
+    if (!compressed) return fail(compressed.error());
 
     // COPY /B NAME.TMP+NAME.KZ /B NAME.BIN, then VARPACK NAME.BIN 86 Skyvane level file.
     StringVarFile file;
@@ -209,18 +209,18 @@ LevelBuild build_level(std::string_view typed, const std::string& compressor) {
     file.comment = make_comment(description_of(LEVEL_FILE_WORDS));
     file.name = variable_name_of(name + ".BIN");
     file.data = inputs.header;
-    const Bytes& packed = std::get<Bytes>(compressed);
+    const Bytes& packed = *compressed;
     file.data.insert(file.data.end(), packed.begin(), packed.end());
     const std::size_t most = max_string_bytes(file.name.size());
     if (file.data.size() > most)
-        return fail(Failure{name + BUILD_HEADER_EXTENSION + " and the compressed stages come to " +
-                            std::to_string(file.data.size()) + " bytes; a string named " + in_quotes(file.name) +
-                            " holds at most " + std::to_string(most)});
+        return fail(Error{ErrorCode::OutOfRange, name + BUILD_HEADER_EXTENSION + " and the compressed stages come to " +
+                                                     std::to_string(file.data.size()) + " bytes; a string named " +
+                                                     in_quotes(file.name) + " holds at most " + std::to_string(most)});
 
     const std::string output = name + std::string(extension_of(file.type));
     const Bytes bytes = encode_string_var_file(file);
-    const FileResult written = write_file_safely((folder / output).string(), bytes);
-    if (!written.ok) return fail(Failure{"cannot write " + output + ": " + written.why});
+    const Result<void> written = write_file_safely((folder / output).string(), bytes);
+    if (!written) return fail(with_prefix("cannot write " + output + ": ", written.error()));
 
     const std::size_t stages = inputs.stages.size();
     const std::string made = (folder / output).lexically_normal().string() + ": " + std::to_string(stages) +
@@ -229,8 +229,8 @@ LevelBuild build_level(std::string_view typed, const std::string& compressor) {
         std::error_code error;
         fs::remove(doomed, error);
         if (error)
-            return LevelBuild{false, made + ", but " + doomed.filename().string() + " could not be removed: " +
-                                         error.message()};
+            return Error{ErrorCode::System,
+                         made + ", but " + doomed.filename().string() + " could not be removed: " + error.message()};
     }
-    return LevelBuild{true, made};
+    return made;
 }

@@ -10,17 +10,16 @@
 #include <string>
 #include <string_view>
 
+#include "level/result.h"
+
 // The conversion the batch file asks of VARPACK.
 inline constexpr int LEVEL_FILE_TYPE = 86;
 inline constexpr std::string_view LEVEL_FILE_WORDS[] = {"Skyvane", "level", "file"};
 
-struct LevelBuild {
-    bool ok;                    // NAME.86s written and every intermediate file removed
-    std::string line;           // what was made, or why not
-    bool interrupted = false;   // the compressor was stopped from the terminal: build no more
-};
-
-// Builds one level. name is the name the level was saved under, with or
+// Builds one level: the line that says what was made, once NAME.86s is
+// written and every intermediate file removed; else the line that says why
+// not (Interrupted when the compressor was stopped from the terminal: build
+// no more). name is the name the level was saved under, with or
 // without a folder in front ("levels/CASTLE") and with or without ".OBJ".
 //
 // The compressor runs in a scratch folder of its own on copies of the stage
@@ -29,4 +28,4 @@ struct LevelBuild {
 // be written -- leaves every file of the level's folder as it was. Once
 // NAME.86s is complete, the files the batch file deletes go: NAME.0??,
 // NAME.TMP, and a NAME.BIN or NAME.KZ left from a run of the batch file.
-LevelBuild build_level(std::string_view name, const std::string& compressor);
+Result<std::string> build_level(std::string_view name, const std::string& compressor);

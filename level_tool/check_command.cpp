@@ -18,8 +18,8 @@ std::vector<FileFault> check_bytes(std::span<const std::uint8_t> bytes) {
 
 std::vector<std::string> check_file(const std::string& path) {
     Bytes bytes;
-    const FileResult read = read_whole_file(path, bytes);
-    if (!read.ok) return {path + ": cannot read: " + read.why};
+    const Result<void> read = read_whole_file(path, bytes);
+    if (!read) return {path + ": cannot read: " + read.why()};
     std::vector<std::string> lines;
     for (const FileFault& f : check_bytes(bytes))
         lines.push_back(path + ": byte " + std::to_string(f.offset) + ", " + f.what + ": found " + f.found +

@@ -31,6 +31,21 @@ std::string default_search_path() {
     return path;
 }
 
+// Every descriptor from 3 up closes on exec: the child of a fork holds all
+// its parent's, and a program started gets standard input, output and error
+// alone. False with errno set when that cannot be made so.
+bool close_others_on_exec() {
+    constexpr unsigned FIRST_OTHER = STDERR_FILENO + 1;
+    if (::close_range(FIRST_OTHER, ~0u, CLOSE_RANGE_CLOEXEC) == 0) return true;
+    // Kernels before 5.11: one at a time, up to the descriptor limit.
+    const long limit = ::sysconf(_SC_OPEN_MAX);
+    for (long fd = FIRST_OTHER; fd < limit; ++fd) {
+        const int flags = ::fcntl(static_cast<int>(fd), F_GETFD);
+        if (flags >= 0 && ::fcntl(static_cast<int>(fd), F_SETFD, flags | FD_CLOEXEC) != 0) return false;
+    }
+    return true;
+}
+
 // Writes all of it, as the child's last word before it ends.
 void tell_parent(int fd, int error) {
     const ssize_t ignored = ::write(fd, &error, sizeof error);
@@ -39,8 +54,8 @@ void tell_parent(int fd, int error) {
 
 }  // namespace
 
-CompressorChoice find_compressor(const std::optional<std::string>& option, const char* variable_value,
-                                 const char* search_path) {
+Result<std::string> find_compressor(const std::optional<std::string>& option, const char* variable_value,
+                                    const char* search_path) {
     std::string chosen = DEFAULT_COMPRESSOR;
     std::string source = std::string("the default ") + DEFAULT_COMPRESSOR;
     if (option) {
@@ -50,14 +65,24 @@ CompressorChoice find_compressor(const std::optional<std::string>& option, const
         chosen = variable_value;
         source = COMPRESSOR_VARIABLE;
     }
-    if (chosen.empty()) return {"", "no compressor: " + source + " is empty"};
+    if (chosen.empty()) return Error{ErrorCode::NotFound, "no compressor: " + source + " is empty"};
+    const auto refused = [&](ErrorCode code, const std::string& what) {
+        return Error{code, "no compressor: " + in_quotes(chosen) + " (from " + source + ") " + what};
+    };
+    std::error_code error;
 
     if (chosen.find('/') != std::string::npos) {
-        const fs::path path = fs::absolute(chosen);
-        if (!fs::exists(path)) return {"", "no compressor: " + in_quotes(chosen) + " (from " + source + ") does not exist"};
-        if (!is_executable_file(path))
-            return {"", "no compressor: " + in_quotes(chosen) + " (from " + source + ") is not an executable file"};
-        return {path.lexically_normal().string(), ""};
+        const fs::path path = fs::absolute(chosen, error);
+        if (error) return refused(ErrorCode::System, "cannot be found from here: " + error.message());
+        // A folder on the way that the user may not look into says so; it
+        // is not the same as a program that is not there.
+        struct stat info {};
+        if (::stat(path.c_str(), &info) != 0) {
+            if (errno == ENOENT || errno == ENOTDIR) return refused(ErrorCode::NotFound, "does not exist");
+            return refused(ErrorCode::System, "cannot be reached: " + std::string(std::strerror(errno)));
+        }
+        if (!is_executable_file(path)) return refused(ErrorCode::ProgramFailed, "is not an executable file");
+        return path.lexically_normal().string();
     }
 
     const std::string path_list = search_path ? search_path : default_search_path();
@@ -65,13 +90,13 @@ CompressorChoice find_compressor(const std::optional<std::string>& option, const
     for (;;) {
         const std::size_t colon = path_list.find(':', at);
         const std::string entry = path_list.substr(at, colon == std::string::npos ? std::string::npos : colon - at);
-        const fs::path candidate = fs::absolute(fs::path(entry.empty() ? "." : entry) / chosen);
-        if (is_executable_file(candidate)) return {candidate.lexically_normal().string(), ""};
+        const fs::path candidate = fs::absolute(fs::path(entry.empty() ? "." : entry) / chosen, error);
+        if (!error && is_executable_file(candidate)) return candidate.lexically_normal().string();
         if (colon == std::string::npos) break;
         at = colon + 1;
     }
-    return {"", "no compressor: " + in_quotes(chosen) + " (from " + source +
-                    ") is not on the PATH; name one with --compressor or " + COMPRESSOR_VARIABLE};
+    return refused(ErrorCode::NotFound,
+                   std::string("is not on the PATH; name one with --compressor or ") + COMPRESSOR_VARIABLE);
 }
 
 namespace {
@@ -102,7 +127,8 @@ private:
 
 }  // namespace
 
-ProgramRun run_program(const std::string& program, const std::vector<std::string>& args, const fs::path& folder) {
+Result<void> run_program(const std::string& program, const std::vector<std::string>& args, const fs::path& folder) {
+    const auto failed = [](const std::string& why) { return Error{ErrorCode::ProgramFailed, why}; };
     std::vector<char*> argv;
     argv.push_back(const_cast<char*>(program.c_str()));
     for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
@@ -111,7 +137,7 @@ ProgramRun run_program(const std::string& program, const std::vector<std::string
     // The child reports a failed chdir or exec through this pipe; a
     // successful exec closes it unwritten.
     int report[2];
-    if (::pipe2(report, O_CLOEXEC) != 0) return {std::string("could not be started: ") + std::strerror(errno)};
+    if (::pipe2(report, O_CLOEXEC) != 0) return failed(std::string("could not be started: ") + std::strerror(errno));
     std::fflush(nullptr);
     const TerminalSignalsIgnored quiet;
     const pid_t child = ::fork();
@@ -119,14 +145,16 @@ ProgramRun run_program(const std::string& program, const std::vector<std::string
         const int error = errno;
         ::close(report[0]);
         ::close(report[1]);
-        return {std::string("could not be started: ") + std::strerror(error)};
+        return failed(std::string("could not be started: ") + std::strerror(error));
     }
     if (child == 0) {
         quiet.restore();
         ::close(report[0]);
-        const int no_input = ::open("/dev/null", O_RDONLY);
+        // /dev/null closes itself on exec once it is standard input; every
+        // other descriptor this process holds (ours, or a caller's) too.
+        const int no_input = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
         if (no_input < 0 || ::dup2(no_input, STDIN_FILENO) < 0 || ::dup2(STDERR_FILENO, STDOUT_FILENO) < 0 ||
-            ::chdir(folder.c_str()) != 0) {
+            !close_others_on_exec() || ::chdir(folder.c_str()) != 0) {
             tell_parent(report[1], errno);
             ::_exit(127);
         }
@@ -144,16 +172,17 @@ ProgramRun run_program(const std::string& program, const std::vector<std::string
 
     int status = 0;
     while (::waitpid(child, &status, 0) < 0) {
-        if (errno != EINTR) return {std::string("could not be waited for: ") + std::strerror(errno)};
+        if (errno != EINTR) return failed(std::string("could not be waited for: ") + std::strerror(errno));
     }
     if (got == static_cast<ssize_t>(sizeof child_error))
-        return {std::string("could not be started: ") + std::strerror(child_error)};
+        return failed(std::string("could not be started: ") + std::strerror(child_error));
     if (WIFSIGNALED(status)) {
         const int signal = WTERMSIG(status);
-        return {"was ended by signal " + std::to_string(signal) + " (" + ::strsignal(signal) + ")",
-                signal == SIGINT || signal == SIGQUIT};
+        const std::string why = "was ended by signal " + std::to_string(signal) + " (" + ::strsignal(signal) + ")";
+        if (signal == SIGINT || signal == SIGQUIT) return Error{ErrorCode::Interrupted, why};
+        return failed(why);
     }
     if (WIFEXITED(status) && WEXITSTATUS(status) != 0)
-        return {"ended with status " + std::to_string(WEXITSTATUS(status))};
+        return failed("ended with status " + std::to_string(WEXITSTATUS(status)));
     return {};
 }

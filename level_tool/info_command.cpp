@@ -44,9 +44,9 @@ std::string json_string(std::string_view text) {
 
 LevelFile read_level_file(const std::string& path) {
     LevelFile file{path, {}, std::nullopt, ""};
-    const FileResult read = read_whole_file(path, file.bytes);
-    if (!read.ok) {
-        file.error = "cannot read: " + read.why;
+    const Result<void> read = read_whole_file(path, file.bytes);
+    if (!read) {
+        file.error = "cannot read: " + read.why();
         return file;
     }
     const DecodedProject decoded = decode_project(file.bytes);

@@ -187,8 +187,8 @@ Outcome render_command(const ParsedArgs& args) {
 
     const LevelPicture picture =
         render_level(*file.project, art.art, stage ? std::optional(*stage - 1) : std::nullopt);
-    const FileResult written = write_level_png(*output, picture, art.art, scale);
-    if (!written.ok) return failure("render", "cannot write " + *output + ": " + written.why);
+    const Result<void> written = write_level_png(*output, picture, art.art, scale);
+    if (!written) return failure("render", "cannot write " + *output + ": " + written.why());
     std::cout << *output << ": " << picture.width * scale << " x " << picture.height * scale << " pixels\n";
     return Outcome::done;
 }
@@ -207,20 +207,20 @@ Outcome check_command(const ParsedArgs& args) {
 
 Outcome build_command(const ParsedArgs& args) {
     if (args.operands.empty()) return usage_error("build", "no level to build");
-    const CompressorChoice compressor =
+    const Result<std::string> compressor =
         find_compressor(value_of(args, "--compressor"), std::getenv(COMPRESSOR_VARIABLE), std::getenv("PATH"));
-    if (compressor.program.empty()) return failure("build", compressor.error);
+    if (!compressor) return failure("build", compressor.why());
     bool all_built = true;
     for (const std::string& name : args.operands) {
         // Each level's line as soon as it is done: a compressor may take a while.
-        const LevelBuild result = build_level(name, compressor.program);
-        if (result.ok) {
-            std::cout << result.line << std::endl;
-        } else {
-            all_built = false;
-            failure("build", result.line);
+        const Result<std::string> built = build_level(name, *compressor);
+        if (built) {
+            std::cout << *built << std::endl;
+            continue;
         }
-        if (result.interrupted) break;
+        all_built = false;
+        failure("build", built.why());
+        if (built.error().code == ErrorCode::Interrupted) break;
     }
     return all_built ? Outcome::done : Outcome::fault;
 }

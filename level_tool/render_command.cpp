@@ -36,10 +36,8 @@ LevelPicture render_level(const ProjectFile& level, const TileArt& art, std::opt
     return picture;
 }
 
-FileResult write_level_png(const std::string& path, const LevelPicture& picture, const TileArt& art, int scale) {
-    Bytes png;
-    std::string error;
-    if (!encode_indexed_png({picture.pixels.data(), picture.width, picture.height, art.palette}, scale, png, error))
-        return {false, "cannot encode the PNG: " + error};
-    return write_file_safely(path, png);
+Result<void> write_level_png(const std::string& path, const LevelPicture& picture, const TileArt& art, int scale) {
+    const Result<Bytes> png = encode_indexed_png({picture.pixels.data(), picture.width, picture.height, art.palette}, scale);
+    if (!png) return with_prefix("cannot encode the PNG: ", png.error());
+    return write_file_safely(path, *png);
 }

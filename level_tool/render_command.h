@@ -29,4 +29,4 @@ LevelPicture render_level(const ProjectFile& level, const TileArt& art, std::opt
 
 // The picture enlarged by scale (1..MAX_SCALE) as an 8-bit indexed PNG with
 // the art's palette, written whole or not at all (write_file_safely).
-FileResult write_level_png(const std::string& path, const LevelPicture& picture, const TileArt& art, int scale);
+Result<void> write_level_png(const std::string& path, const LevelPicture& picture, const TileArt& art, int scale);

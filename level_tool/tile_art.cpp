@@ -34,15 +34,15 @@ LoadedTileArt load_tile_art(const std::optional<std::string>& sheet_path) {
     // refused it.
     if (!load_font_file(editor, font.path.c_str())) {
         std::vector<std::uint8_t> bytes;
-        const FileResult read = read_whole_file(font.path.string(), bytes);
-        if (!read.ok) return {false, {}, "cannot read the font " + in_quotes(font.path.string()) + ": " + read.why};
+        const Result<void> read = read_whole_file(font.path.string(), bytes);
+        if (!read) return {false, {}, "cannot read the font " + in_quotes(font.path.string()) + ": " + read.why()};
         return {false, {}, "the font " + in_quotes(font.path.string()) + " has " + std::to_string(bytes.size()) +
                                " bytes, a font " + std::to_string(FONT_SIZE)};
     }
     if (!load_tile_sheet_file(editor, sheet.c_str())) {
         std::vector<std::uint8_t> bytes;
-        const FileResult read = read_whole_file(sheet, bytes);
-        if (!read.ok) return {false, {}, "cannot read the tile sheet " + in_quotes(sheet) + ": " + read.why};
+        const Result<void> read = read_whole_file(sheet, bytes);
+        if (!read) return {false, {}, "cannot read the tile sheet " + in_quotes(sheet) + ": " + read.why()};
         return {false, {}, "the tile sheet " + in_quotes(sheet) + " is not a 256-colour PCX picture"};
     }
 

@@ -32,18 +32,26 @@ std::vector<std::uint8_t> scaled_rows(const IndexedPicture& picture, int scale)
     return rows;
 }
 
-// Why the picture cannot be written at that scale, or nothing.
-std::string refusal(const IndexedPicture& picture, int scale)
+// Why the picture cannot be written at that scale, if it cannot.
+Result<void> refusal(const IndexedPicture& picture, int scale)
 {
     if (scale < MIN_PNG_SCALE || scale > MAX_PNG_SCALE)
-        return "the scale " + std::to_string(scale) + " is outside " + std::to_string(MIN_PNG_SCALE) + ".." +
-               std::to_string(MAX_PNG_SCALE);
+        return Error{ErrorCode::OutOfRange, "the scale " + std::to_string(scale) + " is outside " +
+                                                std::to_string(MIN_PNG_SCALE) + ".." + std::to_string(MAX_PNG_SCALE)};
     if (picture.width < 1 || picture.height < 1)
-        return "the picture is empty";
+        return Error{ErrorCode::OutOfRange, "the picture is empty"};
     if (static_cast<long>(picture.width) * scale > MAX_PNG_SIDE ||
         static_cast<long>(picture.height) * scale > MAX_PNG_SIDE)
-        return "a side of more than " + std::to_string(MAX_PNG_SIDE) + " pixels";
-    return "";
+        return Error{ErrorCode::OutOfRange, "a side of more than " + std::to_string(MAX_PNG_SIDE) + " pixels"};
+    return {};
+}
+
+// libpng's message, its image let go.
+Error library_error(png_image& image)
+{
+    Error error{ErrorCode::Library, image.message};
+    png_image_free(&image);
+    return error;
 }
 
 // libpng's description of the scaled picture: 8-bit indices into all 256 entries.
@@ -71,40 +79,31 @@ PngPalette widen_dac_palette(const std::uint8_t* six_bit_levels)
     return palette;
 }
 
-bool write_indexed_png(const std::string& path, const IndexedPicture& picture, int scale, std::string& error)
+Result<void> write_indexed_png(const std::string& path, const IndexedPicture& picture, int scale)
 {
-    error = refusal(picture, scale);
-    if (!error.empty())
-        return false;
+    if (Result<void> refused = refusal(picture, scale); !refused)
+        return refused;
     const std::vector<std::uint8_t> rows = scaled_rows(picture, scale);
     png_image image = image_of(picture, scale);
     // All 256 entries make an 8-bit index; libpng removes a file it could not finish.
-    if (png_image_write_to_file(&image, path.c_str(), 0, rows.data(), 0, picture.palette.data()) == 0) {
-        error = image.message;
-        png_image_free(&image);
-        return false;
-    }
-    return true;
+    if (png_image_write_to_file(&image, path.c_str(), 0, rows.data(), 0, picture.palette.data()) == 0)
+        return library_error(image);
+    return {};
 }
 
-bool encode_indexed_png(const IndexedPicture& picture, int scale, std::vector<std::uint8_t>& png, std::string& error)
+Result<std::vector<std::uint8_t>> encode_indexed_png(const IndexedPicture& picture, int scale)
 {
-    error = refusal(picture, scale);
-    if (!error.empty())
-        return false;
+    if (Result<void> refused = refusal(picture, scale); !refused)
+        return refused.error();
     const std::vector<std::uint8_t> rows = scaled_rows(picture, scale);
     png_image image = image_of(picture, scale);
     // Asked once for the size it needs, then written into that much.
     png_alloc_size_t size = 0;
-    if (png_image_write_to_memory(&image, nullptr, &size, 0, rows.data(), 0, picture.palette.data()) != 0) {
-        png.resize(size);
-        if (png_image_write_to_memory(&image, png.data(), &size, 0, rows.data(), 0, picture.palette.data()) != 0) {
-            png.resize(size);
-            return true;
-        }
-    }
-    error = image.message;
-    png_image_free(&image);
-    png.clear();
-    return false;
+    if (png_image_write_to_memory(&image, nullptr, &size, 0, rows.data(), 0, picture.palette.data()) == 0)
+        return library_error(image);
+    std::vector<std::uint8_t> png(size);
+    if (png_image_write_to_memory(&image, png.data(), &size, 0, rows.data(), 0, picture.palette.data()) == 0)
+        return library_error(image);
+    png.resize(size);
+    return png;
 }

@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "level/result.h"
+
 constexpr int PNG_PALETTE_ENTRIES = 256;
 using PngPalette = std::array<std::uint8_t, 3 * PNG_PALETTE_ENTRIES>;
 
@@ -34,11 +36,11 @@ struct IndexedPicture {
 
 // Writes the picture as an 8-bit indexed PNG file at path, each pixel as a
 // scale x scale square (scale MIN_PNG_SCALE..MAX_PNG_SCALE, neither side
-// past MAX_PNG_SIDE). False with the reason in `error` when it cannot, in
-// which case it has left no file of its own at path.
-bool write_indexed_png(const std::string& path, const IndexedPicture& picture, int scale, std::string& error);
+// past MAX_PNG_SIDE). When it cannot -- OutOfRange for a scale or size
+// outside those, Library with libpng's message -- it has left no file of its
+// own at path.
+Result<void> write_indexed_png(const std::string& path, const IndexedPicture& picture, int scale);
 
 // The same PNG as bytes in memory, for a caller that writes the file its own
-// way (all or nothing, through a temporary file). The same limits; false with
-// the reason in `error`.
-bool encode_indexed_png(const IndexedPicture& picture, int scale, std::vector<std::uint8_t>& png, std::string& error);
+// way (all or nothing, through a temporary file). The same limits and errors.
+Result<std::vector<std::uint8_t>> encode_indexed_png(const IndexedPicture& picture, int scale);

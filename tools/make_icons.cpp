@@ -66,9 +66,10 @@ std::vector<std::uint8_t> cut_icon(const std::string& sheet, int tile, PngPalett
 // An 8-bit indexed PNG of the icon, each pixel size / 16 times across and down.
 void write_png(const fs::path& path, const std::vector<std::uint8_t>& icon, const PngPalette& colours, int size)
 {
-    std::string error;
-    if (!write_indexed_png(path.string(), {icon.data(), ICON_PIXELS, ICON_PIXELS, colours}, size / ICON_PIXELS, error))
-        fail("can't write " + path.string() + ": " + error);
+    const Result<void> written =
+        write_indexed_png(path.string(), {icon.data(), ICON_PIXELS, ICON_PIXELS, colours}, size / ICON_PIXELS);
+    if (!written)
+        fail("can't write " + path.string() + ": " + written.why());
 }
 
 long number(const char* text, const char* what)

@@ -108,8 +108,8 @@ const StepCase STEP_CASES[] = {
          other.title = "OTHER";
          other.stages[0] = Stage{40, 1, 1};
          other.grid[0][39][7] = 149;
-         ASSERT_TRUE(save_level_as(other, "OTHER").ok);
-         ASSERT_TRUE(load_level_from("OTHER", m.level).ok);
+         ASSERT_TRUE(save_level_as(other, "OTHER").ok());
+         ASSERT_TRUE(load_level_from("OTHER", m.level).ok());
          m.state.current_stage = 0;
      }},
 };

@@ -36,7 +36,7 @@ void write_loadable_level()
     for (int s = 0; s < 2; ++s)
         for (int c = 0; c < GRID_COLUMNS; ++c)
             loaded.grid[s][c].fill(99);
-    ASSERT_TRUE(save_level_as(loaded, "L").ok);
+    ASSERT_TRUE(save_level_as(loaded, "L").ok());
 }
 
 struct StepCase {
@@ -173,21 +173,23 @@ TEST(FileNews, SaysWhatCameOfItInAFewWordsThatFitTheRow)
     struct Case {
         FileCommand command;
         const char* name;
-        FileResult result;
+        Result<void> result;
         const char* news;
     };
     const Case cases[] = {
         {FileCommand::Save, "CASTLE", {}, "saved as CASTLE"},
         {FileCommand::Load, "CASTLE", {}, "loaded CASTLE"},
-        {FileCommand::Save, "A B", {false, NAME_RULE}, "names are 1-8 letters, digits, _ or -"},
-        {FileCommand::Load, "", {false, NAME_RULE}, "names are 1-8 letters, digits, _ or -"},
-        {FileCommand::Load, "NOSUCH", {false, "no such file"}, "NOSUCH.OBJ: no such file"},
-        {FileCommand::Load, "BAD", {false, "cut short in stage 3"}, "BAD.OBJ: cut short in stage 3"},
-        {FileCommand::Load, "ABCDEFGH", {false, "stage 20 width 200, not 16-128"}, "ABCDEFGH.OBJ: stage 20 width 200"},
-        {FileCommand::Save, "CASTLE", {false, "CASTLE.OBJ: No space left on device"},
+        {FileCommand::Save, "A B", Error{ErrorCode::BadName, NAME_RULE}, "names are 1-8 letters, digits, _ or -"},
+        {FileCommand::Load, "", Error{ErrorCode::BadName, NAME_RULE}, "names are 1-8 letters, digits, _ or -"},
+        {FileCommand::Load, "NOSUCH", Error{ErrorCode::NotFound, "no such file"}, "NOSUCH.OBJ: no such file"},
+        {FileCommand::Load, "BAD", Error{ErrorCode::BadData, "cut short in stage 3"}, "BAD.OBJ: cut short in stage 3"},
+        {FileCommand::Load, "ABCDEFGH", Error{ErrorCode::BadData, "stage 20 width 200, not 16-128"}, "ABCDEFGH.OBJ: stage 20 width 200"},
+        {FileCommand::Save, "CASTLE", Error{ErrorCode::System, "CASTLE.OBJ: No space left on device"},
          "CASTLE.OBJ: No space left on device"},
-        {FileCommand::Save, "ABCDEFGH", {false, "ABCDEFGH.019: Inappropriate ioctl for device"},
+        {FileCommand::Save, "ABCDEFGH", Error{ErrorCode::System, "ABCDEFGH.019: Inappropriate ioctl for device"},
          "ABCDEFGH.019: Inappropriate ioctl for dev"},
+        // The code decides, not the words: a file error that reads like the name rule is shown as it is.
+        {FileCommand::Save, "X", Error{ErrorCode::System, NAME_RULE}, NAME_RULE},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.news);
@@ -349,9 +351,9 @@ TEST_F(UndoKeys, ARecoveredLevelStartsUnsavedWithNothingToUndo)
     set_busy_model();
     const std::optional<RecoveryFile> file = recovery_file_here();
     ASSERT_TRUE(file.has_value());
-    ASSERT_EQ(write_recovery_copy(*file, level), "");
+    ASSERT_EQ(write_recovery_copy(*file, level).why(), "");
     Level recovered;   // what a load of the copy gives over a fresh level
-    ASSERT_EQ(read_recovery_copy(*file, recovered).status, RecoveryStatus::Loaded);
+    ASSERT_EQ(read_recovery_copy(*file, recovered).ok(), true);
 
     ASSERT_TRUE(set_up_recovery(editor.work, true, "editor --recover").go_on);
     restart();

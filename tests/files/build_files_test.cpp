@@ -24,7 +24,7 @@ Bytes slice(const Bytes& bytes, std::size_t from, std::size_t count) {
 }  // namespace
 
 TEST_F(BuildFilesTest, HeaderOfEmptyTextsIs16Bytes) {
-    ASSERT_TRUE(save_level_as(level, "L").ok);
+    ASSERT_TRUE(save_level_as(level, "L").ok());
     const Bytes expected = {0x04, 0x00, 0x01, 0x00, 0x00, 0x2D, 0x2D, 0x2D,
                             0x2D, 0x2D, 0x2D, 0x2D, 0x2D, 0x00, 0x00, 0x00};
     EXPECT_EQ(read_bytes("L.TMP"), expected);
@@ -36,7 +36,7 @@ TEST_F(BuildFilesTest, HeaderAndStageFilesAreThePiecesOfTheProjectFile) {
     level.author = "VANE!";
     const int widths[] = {16, 128, 45};
     for (int s = 0; s < 3; ++s) fill_stage(s, widths[s], 10 + s, s, s);
-    ASSERT_TRUE(save_level_as(level, "PIECES").ok);
+    ASSERT_TRUE(save_level_as(level, "PIECES").ok());
 
     const Bytes project = read_bytes("PIECES.OBJ");
     const std::size_t head = 14 + 3 + 5;
@@ -56,7 +56,7 @@ TEST_F(BuildFilesTest, HeaderAndStageFilesAreThePiecesOfTheProjectFile) {
 
 TEST_F(BuildFilesTest, ThreeStagesSavedAsL1) {
     level.stage_count = 3;
-    ASSERT_TRUE(save_level_as(level, "L1").ok);
+    ASSERT_TRUE(save_level_as(level, "L1").ok());
     const std::vector<std::string> expected_files = {"L1.000", "L1.001", "L1.002", "L1.OBJ", "L1.TMP", "MKLVL.BAT"};
     EXPECT_EQ(folder_listing(), expected_files);
     const std::string batch = text_of(read_bytes("MKLVL.BAT"));
@@ -74,7 +74,7 @@ TEST_F(BuildFilesTest, ThreeStagesSavedAsL1) {
 TEST_F(BuildFilesTest, StageIndexHasTwoDigitsAfterTheZero) {
     level.stage_count = 20;
     for (int s = 0; s < 20; ++s) fill_stage(s, 16 + s, 0, 0, s);
-    ASSERT_TRUE(save_level_as(level, "N").ok);
+    ASSERT_TRUE(save_level_as(level, "N").ok());
     for (int s = 0; s < 20; ++s) {
         char name[16];
         std::snprintf(name, sizeof name, "N.0%02d", s);
@@ -87,17 +87,17 @@ TEST_F(BuildFilesTest, StageIndexHasTwoDigitsAfterTheZero) {
 TEST_F(BuildFilesTest, FewerStagesLeaveTheEarlierStageFiles) {
     level.stage_count = 5;
     fill_stage(4, 60, 0, 0, 4);
-    ASSERT_TRUE(save_level_as(level, "L").ok);
+    ASSERT_TRUE(save_level_as(level, "L").ok());
     const Bytes old_stage_4 = read_bytes("L.004");
     level.stage_count = 3;
-    ASSERT_TRUE(save_level_as(level, "L").ok);
+    ASSERT_TRUE(save_level_as(level, "L").ok());
     EXPECT_TRUE(fs::exists("L.003"));
     EXPECT_EQ(read_bytes("L.004"), old_stage_4);
 }
 
 TEST_F(BuildFilesTest, TheBatchBuildsTheLastSave) {
-    ASSERT_TRUE(save_level_as(level, "FIRST").ok);
-    ASSERT_TRUE(save_level_as(level, "SECOND").ok);
+    ASSERT_TRUE(save_level_as(level, "FIRST").ok());
+    ASSERT_TRUE(save_level_as(level, "SECOND").ok());
     const std::string batch = text_of(read_bytes("MKLVL.BAT"));
     EXPECT_EQ(batch.find("FIRST"), std::string::npos);
     EXPECT_EQ(batch.substr(0, 32), "KZ.EXE SECOND.KZ SECOND.0??\r\nCOP");
@@ -106,6 +106,6 @@ TEST_F(BuildFilesTest, TheBatchBuildsTheLastSave) {
 
 TEST_F(BuildFilesTest, WritersFailOnAPathThroughARegularFile) {
     write_bytes("plain", Bytes{1});
-    EXPECT_FALSE(write_build_inputs(level, "plain/L").ok);
+    EXPECT_FALSE(write_build_inputs(level, "plain/L").ok());
     EXPECT_EQ(folder_listing(), std::vector<std::string>{"plain"});
 }

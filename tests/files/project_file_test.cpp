@@ -71,7 +71,7 @@ void fill_other_level(Level& level) {
 using ProjectFileTest = FilesTest;
 
 TEST_F(ProjectFileTest, OneEmptyStageIs144BytesWithUnsetTextsAsEmpty) {
-    ASSERT_TRUE(save_level_as(level, "L").ok);
+    ASSERT_TRUE(save_level_as(level, "L").ok());
     const Bytes file = read_bytes("L.OBJ");
     Bytes expected = {0x01, 0x00, 0x00};
     expected.insert(expected.end(), RESERVED.begin(), RESERVED.end());
@@ -110,7 +110,7 @@ TEST_F(ProjectFileTest, TimeAndTaskShareOneByte) {
     }
     for (const Case& c : cases) {
         write_bytes("T.OBJ", hand_project(1, "", "", {{16, c.byte, 0}}));
-        ASSERT_TRUE(load_level_from("T", level).ok);
+        ASSERT_TRUE(load_level_from("T", level).ok());
         EXPECT_EQ(level.stages[0].time, c.time) << "byte " << int(c.byte);
         EXPECT_EQ(level.stages[0].task, c.task) << "byte " << int(c.byte);
     }
@@ -152,7 +152,7 @@ TEST_P(ProjectRoundTrip, LoadGivesBackWhatWasSavedAndKeepsTheRest) {
         fill_stage(s, c.first_width + s * c.width_step, (s * 7) % 64, s % 4, s + 1);
     }
     const Level saved = level;
-    ASSERT_TRUE(save_level_as(level, "ROUND").ok);
+    ASSERT_TRUE(save_level_as(level, "ROUND").ok());
 
     fill_other_level(level);
     editor_state.current_stage = 4;
@@ -160,7 +160,7 @@ TEST_P(ProjectRoundTrip, LoadGivesBackWhatWasSavedAndKeepsTheRest) {
     editor_state.cursor_row = 6;
     editor_state.scroll_column = 105;
     const Level before = level;
-    ASSERT_TRUE(load_level_named(editor, "ROUND").ok);
+    ASSERT_TRUE(load_level_named(editor, "ROUND").ok());
 
     EXPECT_EQ(level.stage_count, c.stage_count);
     EXPECT_EQ(level.title, c.title.value_or(""));
@@ -196,12 +196,12 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(ProjectFileTest, ThreeStageFileOverFiveStagesKeepsStagesFourAndFive) {
     level.stage_count = 3;
-    ASSERT_TRUE(save_level_as(level, "THREE").ok);
+    ASSERT_TRUE(save_level_as(level, "THREE").ok());
     level.stage_count = 5;
     fill_stage(3, 40, 1, 1, 3);
     fill_stage(4, 50, 2, 2, 4);
     const Level before = level;
-    ASSERT_TRUE(load_level_from("THREE", level).ok);
+    ASSERT_TRUE(load_level_from("THREE", level).ok());
     EXPECT_EQ(level.stage_count, 3);
     level.stage_count = 5;   // F10 twice
     for (int s : {3, 4}) {
@@ -227,7 +227,7 @@ TEST_F(ProjectFileTest, AcceptsEveryValueTheModelCanHoldAtItsEdges) {
     for (const Case& c : cases) {
         reset_model();
         write_bytes("E.OBJ", c.file);
-        ASSERT_TRUE(load_level_from("E", level).ok) << c.label;
+        ASSERT_TRUE(load_level_from("E", level).ok()) << c.label;
         const int last = level.stage_count - 1;
         EXPECT_EQ(level.stages[last].time + 64 * level.stages[last].task, c.file[c.file.size() - 8 * level.stages[last].width - 1])
             << c.label;
@@ -262,7 +262,7 @@ TEST_F(ProjectFileTest, RefusesUnsoundFilesAndChangesNothing) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
         write_bytes("BAD.OBJ", c.file);
-        EXPECT_FALSE(load_level_named(editor, "BAD").ok);
+        EXPECT_FALSE(load_level_named(editor, "BAD").ok());
         expect_same_model(before, state);
     }
 }
@@ -272,7 +272,7 @@ TEST_F(ProjectFileTest, RefusesEveryTruncationOfARealFile) {
     level.title = "TITLE";
     level.author = "AUTHOR";
     for (int s = 0; s < 3; ++s) fill_stage(s, 16 + s, s, 1, s);
-    ASSERT_TRUE(save_level_as(level, "FULL").ok);
+    ASSERT_TRUE(save_level_as(level, "FULL").ok());
     const Bytes full = read_bytes("FULL.OBJ");
     ASSERT_EQ(full.size(), 14u + 11 + 3 * 2 + 8 * (16 + 17 + 18));
 
@@ -283,12 +283,12 @@ TEST_F(ProjectFileTest, RefusesEveryTruncationOfARealFile) {
     for (std::size_t length = 0; length < full.size(); ++length) {
         SCOPED_TRACE("length " + std::to_string(length));
         write_bytes("CUT.OBJ", Bytes(full.begin(), full.begin() + static_cast<std::ptrdiff_t>(length)));
-        ASSERT_FALSE(load_level_named(editor, "CUT").ok);
+        ASSERT_FALSE(load_level_named(editor, "CUT").ok());
         expect_same_model(before, state);
         if (HasFailure()) break;
     }
     write_bytes("CUT.OBJ", full);
-    EXPECT_TRUE(load_level_from("CUT", level).ok);
+    EXPECT_TRUE(load_level_from("CUT", level).ok());
 }
 
 TEST_F(ProjectFileTest, LoadWithoutAReadableFileChangesNothing) {
@@ -300,7 +300,7 @@ TEST_F(ProjectFileTest, LoadWithoutAReadableFileChangesNothing) {
     const EditorState state = editor_state;
     for (const char* name : {"", "MISSING", "DIR", "plain/X"}) {
         SCOPED_TRACE(name);
-        EXPECT_FALSE(load_level_named(editor, name).ok);
+        EXPECT_FALSE(load_level_named(editor, name).ok());
         expect_same_model(before, state);
     }
 }
@@ -315,7 +315,7 @@ TEST_F(ProjectFileTest, SaveRefusesNamesTheBatchFileCannotCarry) {
     for (const char* name : {"", "A B", "A+B", "A&B", "A|B", "A<B", "A>B", "A^B", "A%B", "A.B", "A/B",
                              "A\\B", "A?", "A*", "A\"B", " "}) {
         SCOPED_TRACE(name);
-        EXPECT_FALSE(save_level_named(editor, name).ok);
+        EXPECT_FALSE(save_level_named(editor, name).ok());
         expect_same_model(before, state);
     }
     EXPECT_TRUE(folder_listing().empty());
@@ -336,7 +336,7 @@ TEST_F(ProjectFileTest, SaveKeepsTheTypedNameAndPutsTheEditorOnTheFirstStage) {
     expected.scroll_column = 0;
     for (const char* name : {"castle", "ABCDEFGH", "a_b-9"}) {
         SCOPED_TRACE(name);
-        ASSERT_TRUE(save_level_named(editor, name).ok);
+        ASSERT_TRUE(save_level_named(editor, name).ok());
         EXPECT_TRUE(fs::is_regular_file(std::string(name) + ".OBJ"));
         expect_same_model(before, expected);
     }
@@ -344,7 +344,7 @@ TEST_F(ProjectFileTest, SaveKeepsTheTypedNameAndPutsTheEditorOnTheFirstStage) {
 }
 
 TEST_F(ProjectFileTest, LoadHoldsNamesToTheRuleOfSaving) {
-    ASSERT_TRUE(save_level_as(level, "GOOD").ok);
+    ASSERT_TRUE(save_level_as(level, "GOOD").ok());
     const Bytes good = read_bytes("GOOD.OBJ");
     struct Case {
         const char* name;
@@ -359,13 +359,13 @@ TEST_F(ProjectFileTest, LoadHoldsNamesToTheRuleOfSaving) {
         EXPECT_EQ(is_safe_level_name(c.name), c.safe);
         if (*c.name != 0 && std::string(c.name) != "../A") write_bytes(std::string(c.name) + ".OBJ", good);
         level.title = "UNCHANGED";
-        const FileResult result = load_level_from(c.name, level);
-        EXPECT_EQ(result.ok, c.safe);
+        const Result<void> result = load_level_from(c.name, level);
+        EXPECT_EQ(result.ok(), c.safe);
         EXPECT_EQ(level.title, c.safe ? "" : "UNCHANGED");
         if (!c.safe) {
-            EXPECT_EQ(result.why, NAME_RULE);
+            EXPECT_EQ(result.why(), NAME_RULE);
         }
-        EXPECT_EQ(save_level_as(level, c.name).ok, c.safe);
+        EXPECT_EQ(save_level_as(level, c.name).ok(), c.safe);
     }
 }
 
@@ -385,9 +385,9 @@ TEST_F(ProjectFileTest, AFailedLoadSaysWhyInAFewWords) {
         {"A.B", NAME_RULE},
     };
     for (const Case& c : cases) {
-        const FileResult result = load_level_from(c.name, level);
-        EXPECT_FALSE(result.ok) << c.name;
-        EXPECT_EQ(result.why, c.why) << c.name;
+        const Result<void> result = load_level_from(c.name, level);
+        EXPECT_FALSE(result.ok()) << c.name;
+        EXPECT_EQ(result.why(), c.why) << c.name;
     }
 }
 
@@ -397,9 +397,9 @@ TEST_F(ProjectFileTest, SaveAndLoadWorkOnTheLevelTheyAreGiven) {
     mine->title = "MINE";
     fill_stage(0, 40, 1, 1, 3);   // the editor's own level differs
     const Level editors = level;
-    ASSERT_TRUE(save_level_as(*mine, "MINE").ok);
+    ASSERT_TRUE(save_level_as(*mine, "MINE").ok());
     auto loaded = std::make_unique<Level>(editors);
-    ASSERT_TRUE(load_level_from("MINE", *loaded).ok);
+    ASSERT_TRUE(load_level_from("MINE", *loaded).ok());
     EXPECT_EQ(loaded->stage_count, 2);
     EXPECT_EQ(loaded->title, "MINE");
     EXPECT_EQ(loaded->stages[0].width, mine->stages[0].width);

@@ -41,9 +41,9 @@ protected:
 
 // 0 when the command did its work, -1 when it refused; keys that ran out
 // inside the prompt fail the test.
-int result_of(const std::optional<FileResult>& result) {
+int result_of(const std::optional<Result<void>>& result) {
     EXPECT_TRUE(result.has_value()) << "the keys ran out inside the prompt";
-    return result && result->ok ? 0 : -1;
+    return result && result->ok() ? 0 : -1;
 }
 
 }  // namespace
@@ -85,7 +85,7 @@ TEST_F(PromptTest, TypedNameDecidesWhatIsSaved) {
 
 TEST_F(PromptTest, LoadReadsTheTypedName) {
     level.title = "SAVED";
-    ASSERT_TRUE(save_level_as(level, "L1").ok);
+    ASSERT_TRUE(save_level_as(level, "L1").ok());
     level.title = "CHANGED";
     editor_state.current_stage = 0;
     const Level before = level;

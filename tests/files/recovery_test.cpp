@@ -138,7 +138,7 @@ TEST(RecoveryFolder, EachWorkingFolderHasACopyOfItsOwn) {
 
 TEST_F(RecoveryTest, IsWrittenBesideItselfAndRenamedIntoPlace) {
     const Level first = sample_level(1);
-    ASSERT_EQ(write_recovery_copy(file, first), "");
+    ASSERT_EQ(write_recovery_copy(file, first).why(), "");
     EXPECT_EQ(file.copy.parent_path(), state / "skyvane");
     // The folders are the user's own; the copy too.
     EXPECT_EQ(fs::status(state).permissions() & fs::perms::all, fs::perms::owner_all);
@@ -149,7 +149,7 @@ TEST_F(RecoveryTest, IsWrittenBesideItselfAndRenamedIntoPlace) {
     EXPECT_EQ(read_bytes(file.copy), encode_project(first));
 
     const Level second = sample_level(2);
-    ASSERT_EQ(write_recovery_copy(file, second), "");
+    ASSERT_EQ(write_recovery_copy(file, second).why(), "");
     std::vector<std::string> names;
     for (const auto& entry : fs::directory_iterator(state / "skyvane")) names.push_back(entry.path().filename());
     std::sort(names.begin(), names.end());
@@ -160,25 +160,25 @@ TEST_F(RecoveryTest, IsWrittenBesideItselfAndRenamedIntoPlace) {
     expected.grid[5][5][5] = 42;
     Level got;
     got.grid[5][5][5] = 42;   // not in the copy: stays
-    ASSERT_EQ(read_recovery_copy(file, got).status, RecoveryStatus::Loaded);
+    ASSERT_EQ(read_recovery_copy(file, got).ok(), true);
     EXPECT_EQ(got, expected);
 
-    ASSERT_EQ(remove_recovery_copy(file), "");
+    ASSERT_EQ(remove_recovery_copy(file).why(), "");
     EXPECT_FALSE(fs::exists(file.copy));
     EXPECT_FALSE(fs::exists(file.note));
-    EXPECT_EQ(remove_recovery_copy(file), "") << "removing what is gone is no failure";
-    EXPECT_EQ(read_recovery_copy(file, got).status, RecoveryStatus::Missing);
+    EXPECT_EQ(remove_recovery_copy(file).why(), "") << "removing what is gone is no failure";
+    EXPECT_EQ(read_recovery_copy(file, got).error().code, ErrorCode::NotFound);
 }
 
 TEST_F(RecoveryTest, TwoWorkingFoldersKeepTwoCopies) {
     const RecoveryFile other = recovery_file_for(state / "skyvane", folder / "other" / "levels");
-    ASSERT_EQ(write_recovery_copy(file, sample_level(3)), "");
-    ASSERT_EQ(write_recovery_copy(other, sample_level(4)), "");
+    ASSERT_EQ(write_recovery_copy(file, sample_level(3)).why(), "");
+    ASSERT_EQ(write_recovery_copy(other, sample_level(4)).why(), "");
     EXPECT_NE(file.copy, other.copy);
     Level got = level;
-    ASSERT_EQ(read_recovery_copy(file, got).status, RecoveryStatus::Loaded);
+    ASSERT_EQ(read_recovery_copy(file, got).ok(), true);
     EXPECT_EQ(got.title, "RESCUE 3");
-    ASSERT_EQ(read_recovery_copy(other, got).status, RecoveryStatus::Loaded);
+    ASSERT_EQ(read_recovery_copy(other, got).ok(), true);
     EXPECT_EQ(got.title, "RESCUE 4");
 }
 
@@ -202,32 +202,35 @@ TEST_F(RecoveryTest, ADamagedCopyIsRefusedWhole) {
         {"cut in the last stage", [](Bytes& b) { b.pop_back(); }, "cut short in stage 3"},
         {"a byte too many", [](Bytes& b) { b.push_back(0); }, "bytes after the last stage"},
     };
-    ASSERT_EQ(write_recovery_copy(file, sample_level(5)), "");
+    ASSERT_EQ(write_recovery_copy(file, sample_level(5)).why(), "");
     for (const Case& c : cases) {
         SCOPED_TRACE(c.damage);
         Bytes bytes = good;
         c.change(bytes);
         write_bytes(file.copy, bytes);
         Level got;
-        const RecoveryRead read = read_recovery_copy(file, got);
-        EXPECT_EQ(read.status, RecoveryStatus::Damaged);
-        EXPECT_EQ(read.why, c.why);
+        const Result<void> read = read_recovery_copy(file, got);
+        ASSERT_FALSE(read.ok());
+        EXPECT_NE(read.error().code, ErrorCode::NotFound) << "damaged, not missing";
+        EXPECT_EQ(read.why(), c.why);
         EXPECT_EQ(got, Level{}) << "nothing of a damaged copy is loaded";
     }
     // A folder where the copy should be cannot be read either.
     fs::remove(file.copy);
     fs::create_directory(file.copy);
-    EXPECT_EQ(read_recovery_copy(file, level).status, RecoveryStatus::Damaged);
+    const Result<void> folder_read = read_recovery_copy(file, level);
+    ASSERT_FALSE(folder_read.ok());
+    EXPECT_NE(folder_read.error().code, ErrorCode::NotFound) << "damaged, not missing";
 }
 
 TEST_F(RecoveryTest, AFolderThatCannotBeWrittenGivesTheReason) {
     // A file where the state folder should be stops root too.
     write_bytes(state, Bytes{'x'});
-    EXPECT_EQ(write_recovery_copy(file, sample_level(1)), "Not a directory");
+    EXPECT_EQ(write_recovery_copy(file, sample_level(1)).why(), "Not a directory");
 
     // A state folder that is read-only, written as the user nobody.
     fs::remove(state);
-    ASSERT_EQ(write_recovery_copy(file, sample_level(1)), "");
+    ASSERT_EQ(write_recovery_copy(file, sample_level(1)).why(), "");
     const Bytes kept = read_bytes(file.copy);
     fs::permissions(folder, fs::perms::all);
     fs::permissions(state, fs::perms::all);
@@ -235,7 +238,7 @@ TEST_F(RecoveryTest, AFolderThatCannotBeWrittenGivesTheReason) {
     fs::permissions(state / "skyvane", fs::perms::owner_read | fs::perms::owner_exec);
     const int status = in_child([&] {
         become_nobody();
-        EXPECT_EQ(write_recovery_copy(file, sample_level(2)), "Permission denied");
+        EXPECT_EQ(write_recovery_copy(file, sample_level(2)).why(), "Permission denied");
     });
     EXPECT_EQ(status, 0);
     EXPECT_EQ(read_bytes(file.copy), kept) << "the copy of the last good write stays";
@@ -243,7 +246,7 @@ TEST_F(RecoveryTest, AFolderThatCannotBeWrittenGivesTheReason) {
     // A full disk: the write fails half-way and nothing half-written is left.
     fs::permissions(state / "skyvane", fs::perms::owner_all);
     const int full = run_with_file_size_limit(100, [&] {
-        EXPECT_EQ(write_recovery_copy(file, sample_level(3)), "File too large");
+        EXPECT_EQ(write_recovery_copy(file, sample_level(3)).why(), "File too large");
     });
     EXPECT_EQ(full, 0);
     EXPECT_EQ(read_bytes(file.copy), kept);
@@ -293,8 +296,8 @@ TEST_F(RecoveryTest, AReaderNeverSeesAHalfWrittenCopy) {
     std::thread reader([&] {
         while (!done) {
             Level got = base;
-            const RecoveryRead read = read_recovery_copy(file, got);
-            EXPECT_NE(read.status, RecoveryStatus::Damaged) << read.why;
+            const Result<void> read = read_recovery_copy(file, got);
+            EXPECT_TRUE(read.ok() || read.error().code == ErrorCode::NotFound) << read.why();
             ++reads;
         }
     });

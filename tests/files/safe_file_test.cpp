@@ -14,11 +14,11 @@ using SafeFileTest = FilesTest;
 TEST_F(SafeFileTest, ReplacesAFileWholeAndLeavesNoTemporaryFile) {
     const Bytes first = {1, 2, 3, 4, 5};
     const Bytes second = {9};
-    ASSERT_TRUE(write_file_safely("A.BIN", first).ok);
+    ASSERT_TRUE(write_file_safely("A.BIN", first).ok());
     EXPECT_EQ(read_bytes("A.BIN"), first);
-    ASSERT_TRUE(write_file_safely("A.BIN", second).ok);
+    ASSERT_TRUE(write_file_safely("A.BIN", second).ok());
     EXPECT_EQ(read_bytes("A.BIN"), second);
-    ASSERT_TRUE(write_file_safely("EMPTY", Bytes{}).ok);
+    ASSERT_TRUE(write_file_safely("EMPTY", Bytes{}).ok());
     EXPECT_EQ(fs::file_size("EMPTY"), 0u);
     EXPECT_EQ(folder_listing(), (std::vector<std::string>{"A.BIN", "EMPTY"}));
 }
@@ -36,9 +36,9 @@ TEST_F(SafeFileTest, AFailedWriteSaysWhyAndLeavesWhatWasThere) {
         {"MISSING/X", "No such file or directory"},
     };
     for (const Case& c : cases) {
-        const FileResult result = write_file_safely(c.path, Bytes{1, 2});
-        EXPECT_FALSE(result.ok) << c.path;
-        EXPECT_EQ(result.why, c.why) << c.path;
+        const Result<void> result = write_file_safely(c.path, Bytes{1, 2});
+        EXPECT_FALSE(result.ok()) << c.path;
+        EXPECT_EQ(result.why(), c.why) << c.path;
     }
     EXPECT_EQ(folder_listing(), (std::vector<std::string>{"FOLDER", "plain"}));
     EXPECT_TRUE(fs::is_empty("FOLDER"));
@@ -52,9 +52,9 @@ TEST_F(SafeFileTest, ReadsAWholeFileOrSaysWhyNot) {
     fs::create_directory("FOLDER");
     Bytes bytes = {42, 42};
 
-    ASSERT_TRUE(read_whole_file("FILE", bytes).ok);
+    ASSERT_TRUE(read_whole_file("FILE", bytes).ok());
     EXPECT_EQ(bytes, content);
-    ASSERT_TRUE(read_whole_file("EMPTY", bytes).ok);
+    ASSERT_TRUE(read_whole_file("EMPTY", bytes).ok());
     EXPECT_TRUE(bytes.empty());
 
     struct Case {
@@ -67,8 +67,8 @@ TEST_F(SafeFileTest, ReadsAWholeFileOrSaysWhyNot) {
         {"FILE/X", "Not a directory"},
     };
     for (const Case& c : cases) {
-        const FileResult result = read_whole_file(c.path, bytes);
-        EXPECT_FALSE(result.ok) << c.path;
-        EXPECT_EQ(result.why, c.why) << c.path;
+        const Result<void> result = read_whole_file(c.path, bytes);
+        EXPECT_FALSE(result.ok()) << c.path;
+        EXPECT_EQ(result.why(), c.why) << c.path;
     }
 }

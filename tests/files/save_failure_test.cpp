@@ -57,7 +57,7 @@ TEST_F(SaveFailureTest, StopsAtTheFirstFileThatCannotBeCreated) {
     set_three_stage_level(editor);
     const Level before = level;
     const EditorState state = editor_state;
-    ASSERT_TRUE(save_level_as(level, "L").ok);
+    ASSERT_TRUE(save_level_as(level, "L").ok());
     const std::map<std::string, Bytes> good = folder_contents();
 
     for (const Case& c : cases) {
@@ -68,9 +68,9 @@ TEST_F(SaveFailureTest, StopsAtTheFirstFileThatCannotBeCreated) {
         level = before;
         editor_state = state;
 
-        const FileResult result = save_level_named(editor, "L");
-        EXPECT_FALSE(result.ok);
-        EXPECT_EQ(result.why, std::string(c.blocked) + ": Is a directory");
+        const Result<void> result = save_level_named(editor, "L");
+        EXPECT_FALSE(result.ok());
+        EXPECT_EQ(result.why(), std::string(c.blocked) + ": Is a directory");
         expect_same_model(before, state);
 
         std::map<std::string, Bytes> expected;
@@ -82,7 +82,7 @@ TEST_F(SaveFailureTest, StopsAtTheFirstFileThatCannotBeCreated) {
 }
 
 TEST_F(SaveFailureTest, AProjectFileTooLargeToWriteLeavesTheLastGoodSave) {
-    ASSERT_TRUE(save_level_as(level, "L").ok);   // one empty stage: 144 bytes
+    ASSERT_TRUE(save_level_as(level, "L").ok());   // one empty stage: 144 bytes
     const std::map<std::string, Bytes> last_good = folder_contents();
 
     set_three_stage_level(editor);
@@ -90,9 +90,9 @@ TEST_F(SaveFailureTest, AProjectFileTooLargeToWriteLeavesTheLastGoodSave) {
     const Level before = level;
     const EditorState state = editor_state;
     const int status = run_with_file_size_limit(1000, [&] {
-        const FileResult result = save_level_named(editor, "L");
-        EXPECT_FALSE(result.ok);
-        EXPECT_EQ(result.why, "L.OBJ: File too large");
+        const Result<void> result = save_level_named(editor, "L");
+        EXPECT_FALSE(result.ok());
+        EXPECT_EQ(result.why(), "L.OBJ: File too large");
         expect_same_model(before, state);
     });
     EXPECT_EQ(status, 0);
@@ -108,9 +108,9 @@ TEST_F(SaveFailureTest, ABatchFileTooLargeToWriteLeavesTheOldOne) {
     // 144-byte project file and 130-byte stage file fit; the batch of an
     // eight-letter name is 198 bytes.
     const int status = run_with_file_size_limit(150, [&] {
-        const FileResult result = save_level_named(editor, "ABCDEFGH");
-        EXPECT_FALSE(result.ok);
-        EXPECT_EQ(result.why, "MKLVL.BAT: File too large");
+        const Result<void> result = save_level_named(editor, "ABCDEFGH");
+        EXPECT_FALSE(result.ok());
+        EXPECT_EQ(result.why(), "MKLVL.BAT: File too large");
         expect_same_model(before, state);
     });
     EXPECT_EQ(status, 0);
@@ -125,9 +125,9 @@ TEST_F(SaveFailureTest, AStageFileCutShortIsRemoved) {
     level.stages[0].width = 16;    // 130 bytes
     level.stages[1].width = 128;   // 1,026 bytes
     const int status = run_with_file_size_limit(500, [this] {
-        const FileResult result = write_build_inputs(level, "S");
-        EXPECT_FALSE(result.ok);
-        EXPECT_EQ(result.why, "S.001: File too large");
+        const Result<void> result = write_build_inputs(level, "S");
+        EXPECT_FALSE(result.ok());
+        EXPECT_EQ(result.why(), "S.001: File too large");
     });
     EXPECT_EQ(status, 0);
     const std::vector<std::string> expected = {"S.000", "S.TMP"};
@@ -136,7 +136,7 @@ TEST_F(SaveFailureTest, AStageFileCutShortIsRemoved) {
 }
 
 TEST_F(SaveFailureTest, AReadOnlyProjectFileIsNotReplaced) {
-    ASSERT_TRUE(save_level_as(level, "L").ok);
+    ASSERT_TRUE(save_level_as(level, "L").ok());
     const std::map<std::string, Bytes> last_good = folder_contents();
     fs::permissions("L.OBJ", fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
     fs::permissions(folder, fs::perms::all);   // the folder itself stays open to writing
@@ -146,9 +146,9 @@ TEST_F(SaveFailureTest, AReadOnlyProjectFileIsNotReplaced) {
     const EditorState state = editor_state;
     const int status = in_child([&] {
         become_nobody();
-        const FileResult result = save_level_named(editor, "L");
-        EXPECT_FALSE(result.ok);
-        EXPECT_EQ(result.why, "L.OBJ: Permission denied");
+        const Result<void> result = save_level_named(editor, "L");
+        EXPECT_FALSE(result.ok());
+        EXPECT_EQ(result.why(), "L.OBJ: Permission denied");
         expect_same_model(before, state);
     });
     EXPECT_EQ(status, 0);

@@ -67,9 +67,9 @@ TEST_F(PngWriter, PillowReadsBackEveryIndexAndTheWholePalette)
         SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height) + " at " + std::to_string(c.scale));
         const Picture picture(c.width, c.height);
         const std::string png = folder.file("picture.png");
-        std::string error;
-        ASSERT_TRUE(write_indexed_png(png, {picture.pixels.data(), c.width, c.height, picture.palette}, c.scale, error))
-            << error;
+        const Result<void> written =
+            write_indexed_png(png, {picture.pixels.data(), c.width, c.height, picture.palette}, c.scale);
+        ASSERT_TRUE(written.ok()) << written.why();
         const PillowRead read = read_with_pillow(png);
         EXPECT_EQ(read.summary, "P " + std::to_string(c.width * c.scale) + " " + std::to_string(c.height * c.scale) +
                                     " 768\n");
@@ -99,19 +99,19 @@ TEST_F(PngWriter, EncodedInMemoryAsInTheFile)
     for (const int scale : {1, 3}) {
         const Picture picture(37, 11);
         const IndexedPicture indexed{picture.pixels.data(), 37, 11, picture.palette};
-        std::string error;
-        ASSERT_TRUE(write_indexed_png(folder.file("file.png"), indexed, scale, error)) << error;
-        Bytes memory;
-        ASSERT_TRUE(encode_indexed_png(indexed, scale, memory, error)) << error;
-        EXPECT_EQ(memory, read_bytes(folder.file("file.png"))) << "scale " << scale;
+        const Result<void> written = write_indexed_png(folder.file("file.png"), indexed, scale);
+        ASSERT_TRUE(written.ok()) << written.why();
+        const Result<Bytes> memory = encode_indexed_png(indexed, scale);
+        ASSERT_TRUE(memory.ok()) << memory.why();
+        EXPECT_EQ(*memory, read_bytes(folder.file("file.png"))) << "scale " << scale;
     }
     const Picture picture(4, 4);
-    Bytes memory = {1, 2, 3};
-    std::string error;
-    EXPECT_FALSE(encode_indexed_png({picture.pixels.data(), 4, 4, picture.palette}, 0, memory, error));
-    EXPECT_EQ(error, "the scale 0 is outside 1..64");
-    EXPECT_FALSE(encode_indexed_png({picture.pixels.data(), 0, 4, picture.palette}, 1, memory, error));
-    EXPECT_EQ(error, "the picture is empty");
+    const Result<Bytes> scale_zero = encode_indexed_png({picture.pixels.data(), 4, 4, picture.palette}, 0);
+    EXPECT_FALSE(scale_zero.ok());
+    EXPECT_EQ(scale_zero.why(), "the scale 0 is outside 1..64");
+    const Result<Bytes> empty = encode_indexed_png({picture.pixels.data(), 0, 4, picture.palette}, 1);
+    EXPECT_FALSE(empty.ok());
+    EXPECT_EQ(empty.why(), "the picture is empty");
 }
 
 TEST(PngPalette, SixBitLevelsWidenWithTheirTopBitsRepeated)
@@ -146,10 +146,10 @@ TEST_F(PngWriter, FailuresSayWhyAndLeaveNoFile)
         {"a side past libpng's limit", folder.file("wide.png"), static_cast<int>(MAX_PNG_SIDE / 2), 3},
     };
     for (const Case& c : cases) {
-        std::string error;
-        EXPECT_FALSE(write_indexed_png(c.path, {picture.pixels.data(), c.width, 4, picture.palette}, c.scale, error))
-            << c.what;
-        EXPECT_NE(error, "") << c.what;
+        const Result<void> written =
+            write_indexed_png(c.path, {picture.pixels.data(), c.width, 4, picture.palette}, c.scale);
+        EXPECT_FALSE(written.ok()) << c.what;
+        EXPECT_NE(written.why(), "") << c.what;
     }
     EXPECT_FALSE(std::filesystem::exists(folder.file("none")));
     EXPECT_FALSE(std::filesystem::exists(folder.file("zero.png")));
