@@ -2,9 +2,12 @@
 // redo steps, and the limits of the history.
 #include <gtest/gtest.h>
 
+#include <dlfcn.h>
 #include <malloc.h>
+#include <zlib.h>
 
 #include <algorithm>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <random>
@@ -15,6 +18,37 @@
 #include "editor/editing.h"
 #include "tests/editor/editor_fixture.h"
 #include "tests/editor/model_print.h"
+
+namespace {
+
+// How this program's uncompress, in front of zlib's, treats the next calls.
+enum class Inflate { AsZlib, Fails, ComesShort };
+Inflate inflate_mode = Inflate::AsZlib;
+int inflate_calls = 0;
+
+}  // namespace
+
+// zlib's uncompress, or a packed step that no longer unpacks: a stream that
+// fails half-way with junk in the output, or one that ends too soon.
+extern "C" int uncompress(Bytef* dest, uLongf* dest_len, const Bytef* source, uLong source_len)
+{
+    ++inflate_calls;
+    static const auto real =
+        reinterpret_cast<int (*)(Bytef*, uLongf*, const Bytef*, uLong)>(::dlsym(RTLD_NEXT, "uncompress"));
+    switch (inflate_mode) {
+    case Inflate::AsZlib: return real(dest, dest_len, source, source_len);
+    case Inflate::Fails:
+        std::memset(dest, 0xA5, *dest_len);
+        *dest_len /= 2;
+        return Z_DATA_ERROR;
+    case Inflate::ComesShort: {
+        const int result = real(dest, dest_len, source, source_len);
+        *dest_len -= 1;
+        return result;
+    }
+    }
+    return Z_STREAM_ERROR;
+}
 
 namespace {
 
@@ -203,6 +237,43 @@ TEST_F(History, UndoingEverythingGivesBackTheStartAndRedoingTheEnd)
         ASSERT_EQ(m.level, levels[k]) << "after redoing step " << k;
     }
     EXPECT_EQ(m.level, end);
+}
+
+// A large step is kept packed; when its bytes no longer unpack whole, undo
+// and redo refuse it and leave the level as it is, rather than apply what
+// is left in the work buffer.
+TEST_F(History, AStepThatDoesNotUnpackIsRefusedWithTheLevelUntouched)
+{
+    Model m = busy_model();
+    const Level start = m.level;
+    UndoHistory history(m.level);
+    const StepPlace here = place_of(m.state);
+    for (int c = 0; c < GRID_COLUMNS; ++c)
+        for (int s = 0; s < 4; ++s)
+            m.level.grid[s][c].fill(0);
+    ASSERT_TRUE(history.record(m.level, here, here));
+    const Level changed = m.level;
+
+    for (const Inflate fault : {Inflate::Fails, Inflate::ComesShort}) {
+        SCOPED_TRACE(fault == Inflate::Fails ? "fails" : "comes short");
+        inflate_mode = fault;
+        inflate_calls = 0;
+        EXPECT_EQ(history.undo(m.level), std::nullopt);
+        inflate_mode = Inflate::AsZlib;
+        ASSERT_GT(inflate_calls, 0) << "the step is not packed";
+        EXPECT_EQ(m.level, changed) << "the level changed";
+        EXPECT_EQ(history.undo_count(), 1u);
+
+        ASSERT_TRUE(history.undo(m.level).has_value());
+        ASSERT_EQ(m.level, start);
+        inflate_mode = fault;
+        EXPECT_EQ(history.redo(m.level), std::nullopt);
+        inflate_mode = Inflate::AsZlib;
+        EXPECT_EQ(m.level, start) << "the level changed";
+        EXPECT_EQ(history.redo_count(), 1u);
+        ASSERT_TRUE(history.redo(m.level).has_value());
+        ASSERT_EQ(m.level, changed);
+    }
 }
 
 TEST_F(History, ANewStepAfterUndoDropsTheRedoSteps)

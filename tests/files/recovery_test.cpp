@@ -18,6 +18,7 @@
 #include "editor/recovery_file.h"
 #include "editor/recovery_writer.h"
 #include "tests/files/child_process.h"
+#include "tests/files/file_calls.h"
 #include "tests/files/files_fixture.h"
 
 namespace fs = std::filesystem;
@@ -284,6 +285,27 @@ TEST_F(RecoveryTest, FinishWritesAtOnceWithoutWaitingForTheDelay) {
     RecoveryWriter idle(file, 20ms);
     EXPECT_FALSE(idle.finish());
     EXPECT_TRUE(fs::exists(file.copy));
+}
+
+// Changes that come within the delay are written together: a hundred of them
+// make no write until the delay is over (an hour here), then one.
+TEST_F(RecoveryTest, ChangesWithinTheDelayMakeOneWrite) {
+    const FileCallLog log;
+    const auto copies_written = [&] {
+        const std::vector<FileCall> calls = log.calls();
+        return std::count_if(calls.begin(), calls.end(), [&](const FileCall& call) {
+            return call.what == "rename" && call.path == file.copy.string();
+        });
+    };
+    RecoveryWriter writer(file, std::chrono::hours(1));
+    for (int i = 0; i < 100; ++i) {
+        writer.update(sample_level(i), true);
+        std::this_thread::sleep_for(1ms);
+    }
+    EXPECT_EQ(copies_written(), 0) << "written before the delay was over";
+    EXPECT_TRUE(writer.finish());
+    EXPECT_EQ(copies_written(), 1);
+    EXPECT_EQ(read_bytes(file.copy), encode_project(sample_level(99)));
 }
 
 TEST_F(RecoveryTest, AReaderNeverSeesAHalfWrittenCopy) {

@@ -301,6 +301,63 @@ TEST_F(BuildTest, InterruptedCompressorStopsTheBuild) {
 
 // Several levels at once: each is built or refused on its own; one failure
 // makes the status 1 and stops none of the others.
+// A compressor named in a folder the user may not look into: one line that
+// says so, status 1, and the folder as it was.
+TEST_F(BuildTest, ACompressorInAFolderTheUserMayNotReadIsRefusedWithItsReason) {
+    run_editor(TWO_STAGES);
+    const FolderSnapshot before = snapshot();
+    const fs::path locked = root / "locked";
+    fs::create_directory(locked);
+    fs::copy_file(stand_in, locked / "kz.sh");
+    fs::permissions(locked, fs::perms::owner_all);
+    const std::string kz = (locked / "kz.sh").string();
+    run_as = {"/usr/bin/setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"};
+
+    struct Case {
+        std::string what;
+        std::vector<std::string> args;
+        std::vector<std::pair<std::string, std::string>> env;
+        std::string source;
+    };
+    const Case cases[] = {
+        {"the option", {"build", "LVL", "--compressor", kz}, {}, "--compressor"},
+        {"the variable", {"build", "LVL"}, {{"SKYVANE_COMPRESSOR", kz}}, "SKYVANE_COMPRESSOR"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const ToolRun run = run_tool(c.args, c.env);
+        EXPECT_EQ(run.status, 1);
+        EXPECT_EQ(run.out, "");
+        EXPECT_EQ(run.err, "skyvane-level build: no compressor: '" + kz + "' (from " + c.source +
+                               ") cannot be reached: Permission denied\n");
+        EXPECT_TRUE(snapshot() == before) << "the folder changed";
+    }
+}
+
+// The compressor gets standard input, output and error and nothing else,
+// even when skyvane-level itself was started holding more.
+TEST_F(BuildTest, TheCompressorStartsWithThreeDescriptors) {
+    run_editor(TWO_STAGES);
+    struct Case {
+        const char* what;
+        std::vector<std::string> run_as;
+    };
+    const Case cases[] = {
+        {"started plainly", {}},
+        {"started holding descriptor 7", {"/bin/sh", "-c", "exec 7</dev/null; exec \"$0\" \"$@\""}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        run_as = c.run_as;
+        const ToolRun run = run_tool({"build", "LVL", "--compressor", OPEN_DESCRIPTORS_PATH});
+        EXPECT_EQ(run.status, 1);
+        EXPECT_EQ(lines_of(run.err), (std::vector<std::string>{
+                                         "open: 0 1 2",
+                                         std::string("skyvane-level build: LVL: the compressor '") +
+                                             OPEN_DESCRIPTORS_PATH + "' ended with status 1"}));
+    }
+}
+
 TEST_F(BuildTest, SeveralLevelsAtOnce) {
     run_editor("F2 \"ONE\" Enter F10 F2 \"TWO\" Enter Esc");
     const ToolRun run = run_tool({"build", "ONE", "NONE", "TWO.OBJ", "--compressor", stand_in.string()});

@@ -88,7 +88,8 @@ void LevelToolTest::SetUp() {
 
 ToolRun LevelToolTest::run_tool(const std::vector<std::string>& args,
                                 const std::vector<std::pair<std::string, std::string>>& env) const {
-    std::vector<std::string> argv = {tool.string()};
+    std::vector<std::string> argv = run_as;
+    argv.push_back(tool.string());
     argv.insert(argv.end(), args.begin(), args.end());
     const fs::path out = root / "tool.out";
     const fs::path err = root / "tool.err";

@@ -45,7 +45,8 @@ protected:
 
     // Runs skyvane-level in dir with these arguments; env sets (or, with an
     // empty value, unsets) variables for the run only. Its temporary folder
-    // (TMPDIR) is `scratch`.
+    // (TMPDIR) is `scratch`. A non-empty run_as goes in front of the
+    // program ("setpriv", options): it runs as another user.
     ToolRun run_tool(const std::vector<std::string>& args,
                      const std::vector<std::pair<std::string, std::string>>& env = {}) const;
 
@@ -68,6 +69,7 @@ protected:
 
     const ScratchFolder folder{"level-tool"};
     std::filesystem::path tool;      // the program run_tool starts
+    std::vector<std::string> run_as;
     std::filesystem::path root;      // the test's own folder, for files kept out of dir
     std::filesystem::path dir;       // in it, the working folder
     std::filesystem::path scratch;   // in it, the program's TMPDIR: empty after every run
