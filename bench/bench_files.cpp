@@ -1,6 +1,10 @@
 // Saving and loading a full level (20 stages of width 128) as F2 and F3 do,
-// each next to its floor: the same files written with one fwrite apiece, and
-// the project file read with one fread.
+// each next to its floor: the same files written with one fwrite and synced
+// apiece and their folder synced once (what a save that survives a power cut
+// cannot do without), and the project file read with one fread.
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -39,7 +43,18 @@ void write_whole(const FileImage& file)
     if (out == nullptr)
         return;
     std::fwrite(file.second.data(), 1, file.second.size(), out);
+    std::fflush(out);
+    ::fsync(::fileno(out));
     std::fclose(out);
+}
+
+void sync_working_folder()
+{
+    const int folder = ::open(".", O_RDONLY | O_DIRECTORY);
+    if (folder < 0)
+        return;
+    ::fsync(folder);
+    ::close(folder);
 }
 
 void BM_SaveFullLevelOverFloor(benchmark::State& state)
@@ -56,6 +71,7 @@ void BM_SaveFullLevelOverFloor(benchmark::State& state)
         [&files] {
             for (const FileImage& file : files)
                 write_whole(file);
+            sync_working_folder();
         });
     state.counters["files"] = static_cast<double>(files.size());
 }

@@ -5,9 +5,12 @@
 
 namespace {
 
-// A failure says which of the save's files it met.
+// A failure says which of the save's files it met. The folder is synced once
+// for all of them, by the caller.
 Result<void> write_named(const std::string& path, std::span<const std::uint8_t> bytes) {
-    Result<void> result = write_file_safely(path, bytes);
+    SafeWriteOptions options;
+    options.sync_folder = false;
+    Result<void> result = write_file_safely(path, bytes, options);
     if (!result) return with_prefix(path + ": ", result.error());
     return result;
 }
@@ -47,11 +50,14 @@ Result<void> write_build_inputs(const Level& level, std::string_view name) {
         write_stage_record(record, level, s);
         result = write_named(stage_file_name(name, s), record);
     }
+    sync_folder_of(std::string(name));   // the files written, whatever came after
     return result;
 }
 
 Result<void> write_build_batch(std::string_view name) {
     const std::string text = build_batch_text(name);
-    return write_named(BUILD_BATCH_PATH,
-                       std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
+    Result<void> result =
+        write_named(BUILD_BATCH_PATH, std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
+    sync_folder_of(BUILD_BATCH_PATH);
+    return result;
 }

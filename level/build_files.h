@@ -4,8 +4,8 @@
 //   NAME.TMP            BUILD_HEADER_PREFIX, then the level head
 //   NAME.000 .. .019    one stage record each
 //   MKLVL.BAT           compress, join, convert, delete (CR LF line ends)
-// Each file is written whole through write_file_safely, one after the other;
-// the first that fails stops the rest. Files written before it stay, the
+// Each file is written whole through write_file_safely, one after the other,
+// and the folder synced once they are; the first that fails stops the rest. Files written before it stay, the
 // failed one is not left half-written, and a file of that name from an
 // earlier save stays as it was.
 #pragma once

@@ -37,9 +37,8 @@ int write_all(int fd, const std::uint8_t* bytes, std::size_t size) {
     return 0;
 }
 
-// The folder path is in, synced so that a rename in it is on disk. A folder
-// that cannot be opened or synced (some file systems refuse) costs only the
-// extra safety: the file itself is written and synced by then.
+}  // namespace
+
 void sync_folder_of(const std::string& path) {
     const std::string parent = std::filesystem::path(path).parent_path().string();
     const int folder = ::open(parent.empty() ? "." : parent.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -47,8 +46,6 @@ void sync_folder_of(const std::string& path) {
     ::fsync(folder);
     ::close(folder);
 }
-
-}  // namespace
 
 Result<void> write_file_safely(const std::string& path, std::span<const std::uint8_t> bytes,
                                const SafeWriteOptions& options) {
@@ -70,7 +67,7 @@ Result<void> write_file_safely(const std::string& path, std::span<const std::uin
         ::unlink(temp.c_str());
         return failed(error);
     }
-    sync_folder_of(path);
+    if (options.sync_folder) sync_folder_of(path);
     return {};
 }
 

@@ -53,7 +53,7 @@ TEST_F(SafeFileTest, EveryFileOfASaveIsSyncedBeforeItsRenameAndTheFolderAfter) {
         EXPECT_EQ(renamed->from, temp);
         const auto folder_synced = std::find_if(renamed, calls.end(), is("fsync", here));
         ASSERT_NE(folder_synced, calls.end()) << "the folder is not synced after the rename";
-        at = static_cast<std::size_t>(folder_synced - calls.begin());
+        at = static_cast<std::size_t>(renamed - calls.begin());
     }
 }
 
