@@ -16,9 +16,13 @@ namespace {
 constexpr std::string_view ESCAPE_ALIAS = "Escape";   // beside the table's "Esc"
 constexpr std::string_view CTRL_PREFIX = "Ctrl+";
 constexpr std::string_view ALT_PREFIX = "Alt+";
+constexpr std::string_view SHIFT_PREFIX = "Shift+";
 constexpr std::string_view EXTENDED_PREFIX = "ext:";
 
-HostEvent key_event(PcKey key) { return {HostInput::key, key, {}}; }
+// A script holds the left Shift key when it says Shift.
+constexpr std::uint8_t SCRIPT_SHIFT = SHIFT_FLAG_LEFT_SHIFT;
+
+HostEvent key_event(PcKey key, std::uint8_t shift_flags = 0) { return {HostInput::key, key, {}, shift_flags}; }
 
 bool same_name(std::string_view a, std::string_view b)
 {
@@ -60,6 +64,42 @@ std::optional<PcKey> chord(std::string_view token)
     return std::nullopt;
 }
 
+// The modifier words a token starts with ("Ctrl+Shift+V": Ctrl and Shift),
+// in any order, and what follows them.
+struct Modifiers {
+    std::uint8_t flags = 0;
+    std::string rest_without_shift;   // the token less its Shift+ word
+    std::string_view key;             // the token less every modifier word
+};
+
+Modifiers leading_modifiers(std::string_view token)
+{
+    constexpr struct {
+        std::string_view prefix;
+        std::uint8_t flag;
+    } WORDS[] = {{SHIFT_PREFIX, SCRIPT_SHIFT}, {CTRL_PREFIX, SHIFT_FLAG_CTRL}, {ALT_PREFIX, SHIFT_FLAG_ALT}};
+    Modifiers found;
+    for (bool more = true; more;) {
+        more = false;
+        for (const auto& word : WORDS)
+            if (starts_with_name(token, word.prefix)) {
+                found.flags |= word.flag;
+                if (word.flag != SCRIPT_SHIFT)
+                    found.rest_without_shift += std::string(word.prefix);
+                token.remove_prefix(word.prefix.size());
+                more = true;
+            }
+    }
+    found.rest_without_shift += std::string(token);
+    found.key = token;
+    return found;
+}
+
+// The cursor keys: Shift does not change their codes, and the shift state
+// tells them apart.
+constexpr PcCode SHIFTED_CURSOR_KEYS[] = {SCAN_HOME, SCAN_UP,   SCAN_PAGE_UP,  SCAN_LEFT,   SCAN_RIGHT,
+                                          SCAN_END,  SCAN_DOWN, SCAN_PAGE_DOWN, SCAN_INSERT, SCAN_DELETE};
+
 std::optional<PcKey> parse_single_key(std::string_view token)
 {
     if (token.size() == 1)
@@ -75,6 +115,27 @@ std::optional<PcKey> parse_single_key(std::string_view token)
         if (same_name(token, named.name))
             return pc_key(named);
     return chord(token);
+}
+
+// A key with the shift state a person holds for it: "Ctrl+Z" holds Ctrl,
+// "Shift+F1" Shift. Shift with a key whose code it leaves alone (a cursor
+// key, a Ctrl chord) is that key with Shift held: "Shift+Right",
+// "Shift+Ctrl+V".
+std::optional<HostEvent> parse_key_event(std::string_view token)
+{
+    const Modifiers modifiers = leading_modifiers(token);
+    if (const std::optional<PcKey> key = parse_single_key(token))
+        return key_event(*key, modifiers.flags);
+    if ((modifiers.flags & SCRIPT_SHIFT) == 0 || modifiers.key.empty())
+        return std::nullopt;
+    const std::optional<PcKey> key = parse_single_key(modifiers.rest_without_shift);
+    if (!key)
+        return std::nullopt;
+    const bool cursor_key = key->ascii == 0 && std::find(std::begin(SHIFTED_CURSOR_KEYS), std::end(SHIFTED_CURSOR_KEYS),
+                                                         key->scan) != std::end(SHIFTED_CURSOR_KEYS);
+    if (!cursor_key && (modifiers.flags & SHIFT_FLAG_CTRL) == 0)
+        return std::nullopt;
+    return key_event(*key, modifiers.flags);
 }
 
 // ---- Mouse actions -----------------------------------------------------------
@@ -229,12 +290,16 @@ Parsed parse_token(std::string_view token, Pointer& pointer, std::vector<HostEve
         name = token.substr(0, star);
     }
     std::vector<HostEvent> once;
-    if (const std::optional<PcKey> key = parse_single_key(name)) {
-        once.push_back(key_event(*key));
+    if (const std::optional<HostEvent> key = parse_key_event(name)) {
+        once.push_back(*key);
     } else {
-        const Parsed mouse = parse_mouse_token(name, pointer, once, error);
+        // A mouse action with the modifiers held through all of it.
+        const Modifiers modifiers = leading_modifiers(name);
+        const Parsed mouse = parse_mouse_token(modifiers.key, pointer, once, error);
         if (mouse != Parsed::ok)
             return mouse;
+        for (HostEvent& event : once)
+            event.shift_flags = modifiers.flags;
     }
     for (int i = 0; i < repeat; ++i)
         events.insert(events.end(), once.begin(), once.end());

@@ -10,6 +10,11 @@
 //   any other name of NAMED_PC_KEYS (platform/pc_keys.h): Shift+F1, Ctrl+Left, Alt+3 ...
 //   Ctrl+x       Ctrl with a typing key: Ctrl+Z is code 26, Ctrl+[ is 27
 //   Alt+x        Alt with a typing key: Alt+B is the extended key 0x30
+//   Shift+K      Shift with a key whose code Shift leaves alone: the cursor
+//                keys (Shift+Right, Shift+PgUp, Shift+Del ...) and the Ctrl
+//                chords (Shift+Ctrl+V, also written Ctrl+Shift+V)
+// A key named with Shift, Ctrl or Alt comes with those keys held in the
+// shift state (platform/bios.h): Ctrl+Left holds Ctrl, Shift+F1 Shift.
 //   0xNN         the ordinary key of character code NN
 //   ext:0xNN     the extended key of scan code NN
 // and mouse actions, at pixels of the 320 x 200 picture (x 0..319, y 0..199):
@@ -21,6 +26,8 @@
 //   move:X,Y     the pointer moved to X,Y, no button down
 //   wheel:N      the wheel turned N notches (negative up) where the pointer is
 //                (mid-picture until a mouse token moved it)
+//   Shift+drag:...  Ctrl+click:...  Ctrl+Shift+click:...
+//                any of them with Shift, Ctrl or Alt held all through it
 // Any token but a quoted text may end in *N to repeat it N times (Right*15).
 // Names are matched without regard to case.
 #pragma once

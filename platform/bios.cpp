@@ -1,8 +1,17 @@
-// bios.cpp -- the three video BIOS functions the graphics library uses.
+// bios.cpp -- the three video BIOS functions the graphics library uses, and
+// the keyboard's shift state.
 #include "platform/bios.h"
 
 #include "platform/host.h"
 #include "platform/vga.h"
+
+namespace {
+
+constexpr std::uint16_t FUNCTION_MASK = 0xFF00;
+
+std::uint8_t shift_flags = 0;   // the BIOS data area's shift-state byte
+
+}  // namespace
 
 std::uint16_t bios_video(std::uint16_t ax)
 {
@@ -17,3 +26,12 @@ std::uint16_t bios_video(std::uint16_t ax)
         return ax;
     }
 }
+
+std::uint16_t bios_keyboard(std::uint16_t ax)
+{
+    if ((ax & FUNCTION_MASK) == BIOS_READ_SHIFT_FLAGS)
+        return static_cast<std::uint16_t>((ax & FUNCTION_MASK) | shift_flags);
+    return ax;
+}
+
+void bios_take_shift_flags(std::uint8_t flags) { shift_flags = flags; }

@@ -40,6 +40,18 @@ struct HostMouse {
     std::int16_t wheel;   // wheel: notches turned, negative up as the desktop scrolls
 };
 
+// The keys of the keyboard's shift state that were held when an event
+// happened, as the BIOS keeps their bits (bios.h, bios_keyboard()). A host
+// sets them on every key and mouse event; the program reads them back for
+// the event it is handling.
+enum ShiftFlag : std::uint8_t {
+    SHIFT_FLAG_RIGHT_SHIFT = 0x01,
+    SHIFT_FLAG_LEFT_SHIFT = 0x02,
+    SHIFT_FLAG_CTRL = 0x04,
+    SHIFT_FLAG_ALT = 0x08,
+};
+constexpr std::uint8_t SHIFT_FLAG_SHIFT = SHIFT_FLAG_RIGHT_SHIFT | SHIFT_FLAG_LEFT_SHIFT;
+
 // One input event, in the order they happened. closed: there is no more input
 // ever (the window was closed, or the script ran out), and every later wait
 // says so again.
@@ -48,5 +60,6 @@ struct HostEvent {
     HostInput kind;
     PcKey key;          // kind key
     HostMouse mouse;    // kind mouse
+    std::uint8_t shift_flags = 0;   // ShiftFlag bits held when it happened
 };
 HostEvent host_wait_event();

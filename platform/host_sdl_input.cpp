@@ -16,23 +16,44 @@ struct SdlInput {
     bool swallow_text = false;       // the last key press was delivered whole
     bool closed = false;
     std::uint8_t pressed = 0;        // MouseButton bits whose press was delivered
+    std::uint8_t shift_flags = 0;    // as of the last key event, which every event carries
 };
 
 SdlInput input;
 
-void deliver_key(PcKey key) { input.pending.push_back({HostInput::key, key, {}}); }
+// The shift state as the BIOS keeps it, from SDL's modifiers.
+struct ShiftBit {
+    Uint16 sdl;
+    std::uint8_t flag;
+};
+constexpr ShiftBit SHIFT_BITS[] = {
+    {KMOD_RSHIFT, SHIFT_FLAG_RIGHT_SHIFT}, {KMOD_LSHIFT, SHIFT_FLAG_LEFT_SHIFT},
+    {KMOD_CTRL, SHIFT_FLAG_CTRL}, {KMOD_ALT, SHIFT_FLAG_ALT},
+};
+
+std::uint8_t shift_flags_of(Uint16 mod)
+{
+    std::uint8_t flags = 0;
+    for (const ShiftBit& bit : SHIFT_BITS)
+        if ((mod & bit.sdl) != 0)
+            flags |= bit.flag;
+    return flags;
+}
+
+void deliver_key(PcKey key) { input.pending.push_back({HostInput::key, key, {}, input.shift_flags}); }
 
 void deliver_mouse(const HostMouse& mouse)
 {
     // Motion the program has not yet taken only needs its last position.
     if (mouse.action == MouseAction::move && !input.pending.empty()) {
         HostEvent& last = input.pending.back();
-        if (last.kind == HostInput::mouse && last.mouse.action == MouseAction::move) {
+        if (last.kind == HostInput::mouse && last.mouse.action == MouseAction::move &&
+            last.shift_flags == input.shift_flags) {
             last.mouse = mouse;
             return;
         }
     }
-    input.pending.push_back({HostInput::mouse, NO_KEY, mouse});
+    input.pending.push_back({HostInput::mouse, NO_KEY, mouse, input.shift_flags});
 }
 
 // SDL's modifier bits beside the translation's own.
@@ -173,7 +194,13 @@ void take_event(const SDL_Event& event)
         sdl_paint();
         return;
     case SDL_KEYDOWN:
+        // The modifiers as of this key, its own included when it is one:
+        // the events after it were made with them.
+        input.shift_flags = shift_flags_of(event.key.keysym.mod);
         take_key_down(event.key);
+        return;
+    case SDL_KEYUP:
+        input.shift_flags = shift_flags_of(event.key.keysym.mod);
         return;
     case SDL_TEXTINPUT:
         if (input.swallow_text) {

@@ -4,22 +4,23 @@
 
 #include <optional>
 
+#include "platform/bios.h"
 #include "platform/host.h"
 #include "platform/mouse.h"
 
 namespace {
 
 int pending_scan = -1;           // second half of an extended key
-std::optional<PcKey> waiting;    // a key that wait_key_or_mouse() found
+std::optional<HostEvent> waiting;    // a key that wait_key_or_mouse() found
 
 // The next key from the host; mouse events on the way go to the driver.
-std::optional<PcKey> next_key()
+std::optional<HostEvent> next_key()
 {
     for (;;) {
         const HostEvent event = host_wait_event();
         switch (event.kind) {
-        case HostInput::key: return event.key;
-        case HostInput::mouse: mouse_take(event.mouse, false); break;
+        case HostInput::key: return event;
+        case HostInput::mouse: mouse_take(event.mouse, false, event.shift_flags); break;
         case HostInput::closed: return std::nullopt;
         }
     }
@@ -34,15 +35,16 @@ int kbd_getch()
         pending_scan = -1;
         return scan;
     }
-    std::optional<PcKey> key = waiting;
+    std::optional<HostEvent> event = waiting;
     waiting.reset();
-    if (!key)
-        key = next_key();
-    if (!key)
+    if (!event)
+        event = next_key();
+    if (!event)
         return KBD_CLOSED;
-    if (key->ascii != 0)
-        return key->ascii;
-    pending_scan = key->scan;
+    bios_take_shift_flags(event->shift_flags);
+    if (event->key.ascii != 0)
+        return event->key.ascii;
+    pending_scan = event->key.scan;
     return 0;
 }
 
@@ -54,8 +56,8 @@ InputReady wait_key_or_mouse()
         return InputReady::mouse;
     const HostEvent event = host_wait_event();
     switch (event.kind) {
-    case HostInput::key: waiting = event.key; return InputReady::key;
-    case HostInput::mouse: mouse_take(event.mouse, true); return InputReady::mouse;
+    case HostInput::key: waiting = event; return InputReady::key;
+    case HostInput::mouse: mouse_take(event.mouse, true, event.shift_flags); return InputReady::mouse;
     case HostInput::closed: break;
     }
     return InputReady::closed;
@@ -65,4 +67,5 @@ void kbd_reset()
 {
     pending_scan = -1;
     waiting.reset();
+    bios_take_shift_flags(0);
 }

@@ -26,6 +26,6 @@ enum class InputReady : std::uint8_t {
 // order it happened.
 InputReady wait_key_or_mouse();
 
-// Forget a half-read extended key and a key that a wait left for reading
-// (tests that restart the machine).
+// Forget a half-read extended key, a key that a wait left for reading and the
+// shift state (tests that restart the machine).
 void kbd_reset();

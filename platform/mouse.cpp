@@ -4,13 +4,19 @@
 #include <algorithm>
 #include <deque>
 
+#include "platform/bios.h"
+
 namespace {
 
 struct MouseDriver {
     int x = MOUSE_START_X;
     int y = MOUSE_START_Y;
     std::uint8_t buttons = 0;
-    std::deque<MouseEvent> queue;
+    struct Queued {
+        MouseEvent event;
+        std::uint8_t shift_flags;
+    };
+    std::deque<Queued> queue;
 };
 
 MouseDriver driver;
@@ -29,14 +35,15 @@ bool mouse_next_event(MouseEvent& event)
 {
     if (driver.queue.empty())
         return false;
-    event = driver.queue.front();
+    event = driver.queue.front().event;
+    bios_take_shift_flags(driver.queue.front().shift_flags);
     driver.queue.pop_front();
     return true;
 }
 
 bool mouse_event_waiting() { return !driver.queue.empty(); }
 
-void mouse_take(const HostMouse& mouse, bool queued)
+void mouse_take(const HostMouse& mouse, bool queued, std::uint8_t shift_flags)
 {
     driver.x = std::clamp<int>(mouse.x, 0, MOUSE_MAX_X);
     driver.y = std::clamp<int>(mouse.y, 0, MOUSE_MAX_Y);
@@ -49,6 +56,7 @@ void mouse_take(const HostMouse& mouse, bool queued)
         return;
     if (driver.queue.size() == MOUSE_QUEUE_SIZE)
         driver.queue.pop_front();
-    driver.queue.push_back({mouse.action, mouse.button, driver.x, driver.y,
-                            mouse.action == MouseAction::wheel ? mouse.wheel : 0, driver.buttons});
+    driver.queue.push_back({{mouse.action, mouse.button, driver.x, driver.y,
+                             mouse.action == MouseAction::wheel ? mouse.wheel : 0, driver.buttons},
+                            shift_flags});
 }

@@ -46,7 +46,9 @@ struct MouseEvent {
 bool mouse_next_event(MouseEvent& event);
 bool mouse_event_waiting();
 
-// The machine's side: every mouse event the host delivers comes here. The
-// state always follows it; queued only when the program is waiting for the
-// mouse (keyboard.cpp decides).
-void mouse_take(const HostMouse& mouse, bool queued);
+// The machine's side: every mouse event the host delivers comes here, with
+// the shift state held when it happened. The state always follows it; queued
+// only when the program is waiting for the mouse (keyboard.cpp decides). A
+// queued event's shift state reaches the BIOS (bios_keyboard()) when the
+// program takes the event.
+void mouse_take(const HostMouse& mouse, bool queued, std::uint8_t shift_flags = 0);

@@ -146,6 +146,67 @@ constexpr MouseButton LEFT = MouseButton::left;
 constexpr MouseButton RIGHT = MouseButton::right;
 constexpr MouseButton MIDDLE = MouseButton::middle;
 
+// Keys and mouse actions named with Shift, Ctrl or Alt hold them in the
+// shift state; Shift leaves the codes of the cursor keys and the Ctrl chords
+// alone, and the shift state tells those apart.
+TEST(EditorKeyScript, ModifiersAreHeldInTheShiftState)
+{
+    constexpr std::uint8_t SHIFT = SHIFT_FLAG_LEFT_SHIFT;
+    constexpr std::uint8_t CTRL = SHIFT_FLAG_CTRL;
+    constexpr std::uint8_t ALT = SHIFT_FLAG_ALT;
+    struct Case {
+        const char* token;
+        HostEvent event;
+        std::uint8_t flags;
+    };
+    const Case cases[] = {
+        {"Right", ext(0x4D), 0},
+        {"Shift+Right", ext(0x4D), SHIFT},
+        {"shift+pgdn", ext(0x51), SHIFT},
+        {"Shift+Home", ext(0x47), SHIFT},
+        {"Shift+Del", ext(0x53), SHIFT},
+        {"Ctrl+V", ch(22), CTRL},
+        {"Shift+Ctrl+V", ch(22), SHIFT | CTRL},
+        {"Ctrl+Shift+V", ch(22), SHIFT | CTRL},
+        {"Ctrl+C", ch(3), CTRL},
+        {"Ctrl+PgUp", ext(0x84), CTRL},
+        {"Ctrl+PgDn", ext(0x76), CTRL},
+        {"Shift+F1", ext(0x54), SHIFT},
+        {"Alt+B", ext(0x30), ALT},
+        {"v", ch('v'), 0},
+        {"ext:0x76", ext(0x76), 0},
+    };
+    for (const Case& c : cases) {
+        std::vector<HostEvent> events;
+        std::string error;
+        ASSERT_TRUE(parse_key_script(c.token, events, error)) << c.token << ": " << error;
+        ASSERT_EQ(events.size(), 1u) << c.token;
+        EXPECT_EQ(events[0], c.event) << c.token;
+        EXPECT_EQ(events[0].shift_flags, c.flags) << c.token;
+    }
+    // Shift would change these keys' codes: write the shifted key itself.
+    for (const char* token : {"Shift+a", "Shift+F13", "Shift+", "Shift+Space"}) {
+        std::vector<HostEvent> events;
+        std::string error;
+        EXPECT_FALSE(parse_key_script(token, events, error)) << token;
+    }
+
+    std::vector<HostEvent> events;
+    std::string error;
+    ASSERT_TRUE(parse_key_script("Shift+drag:8,0,40,16,3 Ctrl+click:9,9 Ctrl+Shift+click:1,2 click:3,3", events,
+                                 error))
+        << error;
+    ASSERT_EQ(events.size(), 5u + 2 + 2 + 2);
+    for (std::size_t i = 0; i < events.size(); ++i) {
+        const std::uint8_t want = i < 5 ? SHIFT : i < 7 ? CTRL : i < 9 ? SHIFT | CTRL : 0;
+        EXPECT_EQ(events[i].kind, HostInput::mouse) << i;
+        EXPECT_EQ(events[i].shift_flags, want) << i;
+    }
+    EXPECT_EQ(events[0].mouse.action, MouseAction::press);
+    EXPECT_EQ(events[4].mouse.action, MouseAction::release);
+    EXPECT_EQ(events[4].mouse.x, 40);
+}
+
 TEST(EditorKeyScript, MouseTokensBecomeMouseEvents)
 {
     expect_parsed({

@@ -5,6 +5,7 @@
 
 #include <vector>
 
+#include "platform/bios.h"
 #include "platform/host_headless.h"
 #include "platform/keyboard.h"
 #include "platform/mouse.h"
@@ -159,6 +160,42 @@ TEST_F(Input, DriverClampsPositionsAndDropsTheOldestWhenFull)
     EXPECT_EQ(next_mouse_event(), (Seen{MouseAction::release, RIGHT, 0, 0, 0, 0}));
     mouse_take(mouse(MouseAction::press, LEFT, 0, 0, 7), true);
     EXPECT_EQ(next_mouse_event(), (Seen{MouseAction::press, LEFT, 0, 0, 0, LEFT_BIT}));
+}
+
+std::uint8_t shift_state() { return static_cast<std::uint8_t>(bios_keyboard(BIOS_READ_SHIFT_FLAGS) & 0xFF); }
+
+// The BIOS reports the shift state of the input the program took last, also
+// when later input with other keys held already waits behind it.
+TEST_F(Input, TheShiftStateGoesWithTheInputTheProgramTakes)
+{
+    constexpr std::uint8_t SHIFT = SHIFT_FLAG_LEFT_SHIFT;
+    constexpr std::uint8_t CTRL = SHIFT_FLAG_CTRL;
+    EXPECT_EQ(bios_keyboard(BIOS_READ_SHIFT_FLAGS), BIOS_READ_SHIFT_FLAGS);   // nothing held at the start
+    EXPECT_EQ(bios_keyboard(0x1234), 0x1234);                                 // other functions: AX as it was
+    headless_push_event({HostInput::key, extended_key(SCAN_RIGHT), {}, SHIFT});
+    headless_push_event({HostInput::mouse, NO_KEY, mouse(MouseAction::press, LEFT, 5, 6), CTRL});
+    headless_push_event({HostInput::key, ordinary_key(22), {}, SHIFT | CTRL});
+    headless_push_key('a');
+
+    ASSERT_EQ(wait_key_or_mouse(), InputReady::key);
+    EXPECT_EQ(shift_state(), 0);   // found, not yet taken
+    EXPECT_EQ(kbd_getch(), 0);
+    EXPECT_EQ(shift_state(), SHIFT);
+    EXPECT_EQ(kbd_getch(), SCAN_RIGHT);
+    ASSERT_EQ(wait_key_or_mouse(), InputReady::mouse);
+    ASSERT_EQ(wait_key_or_mouse(), InputReady::mouse);   // the key behind it stays with the host
+    EXPECT_EQ(shift_state(), SHIFT);
+    next_mouse_event();
+    EXPECT_EQ(shift_state(), CTRL);
+    EXPECT_EQ(kbd_getch(), 22);
+    EXPECT_EQ(shift_state(), SHIFT | CTRL);
+    EXPECT_EQ(kbd_getch(), 'a');
+    EXPECT_EQ(shift_state(), 0);
+
+    headless_push_event({HostInput::key, ordinary_key('b'), {}, CTRL});
+    EXPECT_EQ(kbd_getch(), 'b');
+    headless_reset();
+    EXPECT_EQ(shift_state(), 0);
 }
 
 TEST_F(Input, ResetForgetsAKeyAWaitFoundAndTheMouse)
