@@ -4,6 +4,7 @@
 #include "editor/file_commands.h"
 #include "editor/help_page.h"
 #include "editor/prompt.h"
+#include "editor/region_commands.h"
 
 namespace {
 
@@ -148,7 +149,7 @@ TurnResult run_command(Editor& editor, Command command)
             ++s.cursor_row;
         break;
     case Command::PageLeft: page_left(s); break;
-    case Command::ClearCell: clear_cell(level, s); break;
+    case Command::ClearCell: clear_selection_or_cell(editor); break;
     case Command::PickerLeft:
         if (s.picker_x > 0)
             --s.picker_x;
@@ -172,6 +173,11 @@ TurnResult run_command(Editor& editor, Command command)
     case Command::Undo: show_work(editor, undo_step(editor.work, editor.level, s)); break;
     case Command::Redo: show_work(editor, redo_step(editor.work, editor.level, s)); break;
     case Command::ShowHelp: return after_prompt(show_help_page());
+    case Command::Copy: case Command::Cut: case Command::Paste: case Command::PasteWithHoles:
+    case Command::FillSelection: case Command::BucketFill:
+    case Command::DuplicateStage: case Command::StageEarlier: case Command::StageLater:
+        run_region_command(editor, command);
+        break;
     }
     return TurnResult::Continue;
 }

@@ -5,6 +5,7 @@
 
 #include "editor/key_input.h"
 #include "editor/mouse_actions.h"
+#include "editor/region_commands.h"
 #include "editor/screen.h"
 #include "gfx/frame_buffer.h"
 #include "platform/host.h"
@@ -33,6 +34,7 @@ StartUpFailure start_session(Editor& editor)
     reset_stages(editor.level);
     show_work(editor, begin_work(editor.work, editor.level));
     editor.stroke = MouseStroke{};
+    editor.selection.reset();
     return StartUpFailure::None;
 }
 
@@ -55,6 +57,8 @@ void editor_draw_frame(Editor& editor)
     if (s.picker_x != s.previous_picker_x || s.picker_y != s.previous_picker_y)
         update_picker_cursor(editor);
     draw_screen(editor);
+    if (editor.selection)
+        draw_selection(editor, *editor.selection);
     draw_stage_cursor(editor);
     if (!editor.news.empty())
         draw_news_line(editor.news);
@@ -70,26 +74,41 @@ TurnResult editor_turn(Editor& editor)
     if (input.kind == Input::Kind::Closed)
         return TurnResult::Closed;
     const EditorState before = editor.state;
+    // A selection lasts while the level changes only by its own turns.
+    std::optional<Level> level_before;
+    if (editor.selection)
+        level_before = editor.level;
+    bool selecting = false;
     TurnResult result = TurnResult::Continue;
     if (input.kind == Input::Kind::Mouse) {
         // A click or the wheel is news too; moving the pointer is not.
         if (input.mouse.action == MouseAction::press || input.mouse.action == MouseAction::wheel)
             editor.news.clear();
+        selecting = editor.stroke.kind == MouseStroke::Kind::Select;
         run_mouse_event(editor, input.mouse);
+        selecting = selecting || editor.stroke.kind == MouseStroke::Kind::Select;
     } else {
         editor.news.clear();
         // A button let go while its events went to a prompt or the help page.
         end_released_stroke(editor, mouse_state().buttons);
-        const Command command = command_for_key(input.key);
+        const std::optional<TileCode> tile = typed_tile(input.key);
+        // Shift types the upper-case letters: only the other keys take it as a modifier.
+        const HeldModifiers held = tile ? HeldModifiers{} : held_modifiers();
+        const Command command = command_with_modifiers(command_for_key(input.key), held);
         // Undo and redo take back whole strokes, and the help page covers the
         // view: a stroke under way ends first.
         if (command == Command::Undo || command == Command::Redo || command == Command::ShowHelp)
             end_stroke(editor);
         // Letters and the four marks type their tile and then act as Right.
-        if (const std::optional<TileCode> tile = typed_tile(input.key))
+        if (tile)
             place_code(editor.level, editor.state, *tile);
+        before_key_command(editor, command, held);
         result = run_command(editor, command);
+        after_key_command(editor, command, held);
+        selecting = held.shift && is_cursor_move(command);
     }
+    if (level_before)
+        settle_selection(editor, *level_before, before.current_stage, selecting);
     editor.state.selected_tile =
         static_cast<std::int16_t>(editor.state.picker_y * PICKER_COLUMNS + editor.state.picker_x);
     show_work(editor, note_turn(editor.work, editor.level, before, editor.state));

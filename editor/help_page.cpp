@@ -31,8 +31,8 @@ constexpr char HEADING_MARK = '^';
 }  // namespace
 
 // clang-format off
-const std::array<std::string_view, HELP_ROWS> HELP_TEXT = {
-    " ^EDITOR HELP^   any key or click: back",
+const std::array<HelpPageText, HELP_PAGE_COUNT> HELP_PAGES = {{{
+    " ^HELP 1/2^ {PgDn}: page 2  {Esc}, click: back",
     "^MOVING^",
     "{Left Right Up Down} cursor; Right widens",
     "{PgUp PgDn} 16 columns {Home End} stage ends",
@@ -57,7 +57,33 @@ const std::array<std::string_view, HELP_ROWS> HELP_TEXT = {
     "^UNDO^ {Ctrl+Z} undo  {Ctrl+Y} redo",
     "^QUIT^ {Esc} (Ctrl+[ Alt+])   ^HELP^ {F12}",
     "^WINDOW^ {Alt+Enter} full screen on, off",
-};
+}, {
+    " ^HELP 2/2^ {PgUp}: page 1  {Esc}, click: back",
+    "^SELECTING^",
+    "{Shift+Left Right Up Down} select cells",
+    "{Shift+Home End PgUp PgDn} too",
+    "{Shift+drag} in the view: select cells",
+    "{Shift+drag} in the picker: take a stamp",
+    "Other cursor keys and clicks, another",
+    "stage, a change to the level: it ends.",
+    "^COPY AND PASTE^",
+    "{Ctrl+C} copy the selection, or the cell",
+    "{Ctrl+X} cut: copy, then empty the cells",
+    "{Ctrl+V} paste, bottom-left on the cursor",
+    "{Shift+Ctrl+V} paste, empty cells as holes",
+    "{Ctrl+click} in the view: paste there",
+    "{Ctrl+Shift+click} the same, with holes",
+    "^FILLING^",
+    "{Ctrl+L} fill the selection with the tile",
+    "{Ctrl+B} bucket fill from the cursor",
+    "{Del} with a selection: empty its cells",
+    "^STAGES^",
+    "{Ctrl+D} duplicate the stage, after it",
+    "{Ctrl+PgUp PgDn} move it earlier, later",
+    "",
+    "Each change is one step of {Ctrl+Z}.",
+    "",
+}}};
 // clang-format on
 
 std::vector<HelpSpan> help_row_spans(std::string_view row)
@@ -105,13 +131,14 @@ std::string help_row_text(std::string_view row)
     return shown;
 }
 
-void draw_help_page()
+void draw_help_page(int page)
 {
+    const HelpPageText& text = HELP_PAGES[static_cast<std::size_t>(std::clamp(page, 0, HELP_PAGE_COUNT - 1))];
     clear_buffer(COLOUR_PAGE);
     fill_rect(COLOUR_TITLE_BAND, 0, 0, SCREEN_WIDTH - 1, GLYPH_PIXELS - 1);
     for (int r = 0; r < HELP_ROWS; ++r) {
         const std::uint8_t background = r == 0 ? COLOUR_TITLE_BAND : COLOUR_PAGE;
-        for (const HelpSpan& span : help_row_spans(HELP_TEXT[static_cast<std::size_t>(r)]))
+        for (const HelpSpan& span : help_row_spans(text[static_cast<std::size_t>(r)]))
             draw_text(span.colour, background, "%s", GLYPH_PIXELS * span.column, GLYPH_PIXELS * r,
                       span.text.c_str());
     }
@@ -130,12 +157,25 @@ void restore_screen(const ScreenCopy& copy)
 bool show_help_page()
 {
     const ScreenCopy under = copy_screen();
-    draw_help_page();
-    flip();
+    int page = 0;
+    int shown = -1;
     for (;;) {
+        if (page != shown) {
+            draw_help_page(page);
+            flip();
+            shown = page;
+        }
         const Input input = read_input();
         if (input.kind == Input::Kind::Mouse && input.mouse.action != MouseAction::press)
             continue;
+        if (input.kind == Input::Kind::Key && input.key == extended_key(SCAN_PAGE_DOWN)) {
+            page = std::min(page + 1, HELP_PAGE_COUNT - 1);
+            continue;
+        }
+        if (input.kind == Input::Kind::Key && input.key == extended_key(SCAN_PAGE_UP)) {
+            page = std::max(page - 1, 0);
+            continue;
+        }
         restore_screen(under);
         return input.kind != Input::Kind::Closed;
     }

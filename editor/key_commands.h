@@ -65,6 +65,15 @@ enum class Command : std::uint8_t {
     Redo,
     Quit,
     ShowHelp,
+    Copy,
+    Cut,
+    Paste,
+    PasteWithHoles,   // Ctrl+V with Shift held
+    FillSelection,
+    BucketFill,
+    DuplicateStage,
+    StageEarlier,
+    StageLater,
 };
 
 // The brush a StampBrush command stamps, 0..7.
@@ -112,7 +121,7 @@ inline constexpr KeyBinding KEY_BINDINGS[] = {
     {SCAN_END,       KeyKinds::Both, Command::CursorToEnd,    "stage cursor to the stage's last column"},
     {SCAN_DOWN,      KeyKinds::Both, Command::CursorDown,     "stage cursor one row down"},
     {SCAN_PAGE_DOWN, KeyKinds::Both, Command::PageLeft,       "stage cursor 16 columns left"},
-    {SCAN_DELETE,    KeyKinds::Both, Command::ClearCell,      "clear the cell"},
+    {SCAN_DELETE,    KeyKinds::Both, Command::ClearCell,      "clear the cell; with a selection, empty its cells"},
     {'a',            KeyKinds::Both, Command::PickerLeft,     "picker cursor left: selects the tile"},
     {'d',            KeyKinds::Both, Command::PickerRight,    "picker cursor right"},
     {'l',            KeyKinds::Both, Command::FillRow,        "fill the cursor's row of the stage with the selected tile, as it is"},
@@ -125,7 +134,18 @@ inline constexpr KeyBinding KEY_BINDINGS[] = {
     // keys of scan codes 26 and 25 (Alt+[ and Alt+P).
     {KEY_CTRL_Z,     KeyKinds::Ordinary, Command::Undo,       "undo the last change to the level, and show where it was"},
     {KEY_CTRL_Y,     KeyKinds::Ordinary, Command::Redo,       "redo what Ctrl+Z undid"},
-    {SCAN_F12,       KeyKinds::Extended, Command::ShowHelp,   "help: every key and what the mouse does, on one page; any key or click goes back"},
+    {SCAN_F12,       KeyKinds::Extended, Command::ShowHelp,   "help: every key and what the mouse does, on two pages; PgDn and PgUp turn them, any other key or a click goes back"},
+    // Regions and stages, on their own keys alone: the control characters
+    // and Ctrl+PgUp / Ctrl+PgDn, not the extended keys of the same numbers
+    // (Ctrl+2 is extended 3) nor the characters ('v' is 0x76).
+    {ctrl_key('c'),       KeyKinds::Ordinary, Command::Copy,           "copy the selection (none: the cursor's cell) into the clipboard"},
+    {ctrl_key('x'),       KeyKinds::Ordinary, Command::Cut,            "copy, then empty the copied cells"},
+    {ctrl_key('v'),       KeyKinds::Ordinary, Command::Paste,          "paste the clipboard, its bottom-left cell on the cursor, empty cells too; Shift+Ctrl+V leaves the cells under empty ones"},
+    {ctrl_key('l'),       KeyKinds::Ordinary, Command::FillSelection,  "fill the selection with the selected tile, as it is"},
+    {ctrl_key('b'),       KeyKinds::Ordinary, Command::BucketFill,     "bucket fill: the cells joined to the cursor's that hold its tile, within the stage, get the selected tile"},
+    {ctrl_key('d'),       KeyKinds::Ordinary, Command::DuplicateStage, "duplicate the stage: the copy goes right after it and is shown"},
+    {SCAN_CTRL_PAGE_UP,   KeyKinds::Extended, Command::StageEarlier,   "move the stage one place earlier"},
+    {SCAN_CTRL_PAGE_DOWN, KeyKinds::Extended, Command::StageLater,     "move the stage one place later"},
 };
 // clang-format on
 

@@ -6,6 +6,7 @@
 
 #include "editor/commands.h"
 #include "editor/mouse_geometry.h"
+#include "editor/region_commands.h"
 
 namespace {
 
@@ -86,10 +87,57 @@ void begin_stroke(Editor& editor, Kind kind, MouseButton button)
     begin_step_group(editor.work, editor.state);   // one stroke is one undo step
 }
 
+GridCell grid_cell(CellPosition cell) { return {cell.column, cell.row}; }
+
+// Shift+drag in the view: the cursor to the pointer's cell, the selection
+// from the press's cell to it.
+void select_to(Editor& editor, PointerPosition p)
+{
+    const CellPosition cell = nearest_view_cell(p, editor.state.scroll_column);
+    move_cursor_to(editor, cell.column, cell.row);
+    select_cells(editor, grid_cell(editor.stroke.anchor), grid_cell(cell));
+}
+
+void stamp_to(Editor& editor, PointerPosition p)
+{
+    take_picker_stamp(editor, rect_between(grid_cell(editor.stroke.anchor), grid_cell(nearest_picker_cell(p))));
+}
+
+// The left button with Shift or Ctrl held; false when they change nothing
+// where it was pressed.
+bool press_with_modifiers(Editor& editor, const MouseEvent& event, HeldModifiers held)
+{
+    const PointerPosition p = position_of(event);
+    const std::optional<CellPosition> view_cell = view_cell_at(p, editor.state.scroll_column);
+    if (view_cell && view_cell->column < GRID_COLUMNS && held.ctrl) {
+        begin_stroke(editor, Kind::Paste, event.button);
+        move_cursor_to(editor, view_cell->column, view_cell->row);
+        paste_at_cursor(editor, held.shift ? PasteHoles::Kept : PasteHoles::Written);
+        return true;
+    }
+    if (view_cell && view_cell->column < GRID_COLUMNS && held.shift) {
+        begin_stroke(editor, Kind::Select, event.button);
+        editor.stroke.anchor = *view_cell;
+        select_to(editor, p);
+        return true;
+    }
+    if (const std::optional<CellPosition> picker_cell = picker_cell_at(p); picker_cell && held.shift) {
+        begin_stroke(editor, Kind::Stamp, event.button);
+        editor.stroke.anchor = *picker_cell;
+        stamp_to(editor, p);
+        return true;
+    }
+    return false;
+}
+
 void press(Editor& editor, const MouseEvent& event)
 {
     if (editor.stroke.active())
         return;   // one stroke at a time: another button joins nothing
+    const HeldModifiers held = held_modifiers();
+    if (event.button == MouseButton::left && (held.shift || held.ctrl) && press_with_modifiers(editor, event, held))
+        return;
+    editor.selection.reset();
     const PointerPosition p = position_of(event);
     const std::optional<CellPosition> view_cell = view_cell_at(p, editor.state.scroll_column);
     const std::optional<CellPosition> picker_cell = picker_cell_at(p);
@@ -129,6 +177,9 @@ void move(Editor& editor, const MouseEvent& event)
             select_picker_cell(editor.state, *cell);
         break;
     case Kind::ScrollBar: follow_scroll_bar(editor, p.x); break;
+    case Kind::Select: select_to(editor, p); break;
+    case Kind::Paste: break;
+    case Kind::Stamp: stamp_to(editor, p); break;
     }
 }
 
@@ -173,6 +224,9 @@ void run_mouse_event(Editor& editor, const MouseEvent& event)
             end_stroke(editor);
         }
         break;
-    case MouseAction::wheel: turn_wheel(editor, event.wheel); break;
+    case MouseAction::wheel:
+        editor.selection.reset();   // it moves the cursor as Left and Right do
+        turn_wheel(editor, event.wheel);
+        break;
     }
 }

@@ -13,6 +13,15 @@
 //   left button on the scroll bar    the stage cursor to that part of the stage
 //                                    (as Left and Right), following a drag
 //   the wheel                        Right per notch down, Left per notch up
+//   Shift + left button drag in the  select the rectangle of cells between the
+//     stage view                     press and the pointer; the cursor follows
+//                                    the pointer (as the arrow keys)
+//   Ctrl + left button in the view   the cursor to the cell, then Ctrl+V there;
+//                                    with Shift as well, Shift+Ctrl+V
+//   Shift + left button drag in the  the picker tiles between the press and the
+//     picker                         pointer into the clipboard, as a stamp
+//
+// Every other press ends a selection, and so does the wheel.
 //
 // One press-drag-release is one stroke (mouse_stroke.h): a drag paints only
 // with the button it began with, and only from where it began.

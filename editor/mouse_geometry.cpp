@@ -48,6 +48,20 @@ std::optional<CellPosition> picker_cell_at(PointerPosition p)
     return CellPosition{(p.x - PICKER.x1) / TILE_SIZE, (p.y - PICKER.y1) / TILE_SIZE};
 }
 
+CellPosition nearest_view_cell(PointerPosition p, int scroll_column)
+{
+    const CellPosition cell = view_lattice_cell(p, scroll_column);
+    const int last_column = std::min(scroll_column + VIEW_COLUMNS - 1, GRID_COLUMNS - 1);
+    return {std::clamp(cell.column, std::min(scroll_column, last_column), last_column),
+            std::clamp(cell.row, 0, GRID_ROWS - 1)};
+}
+
+CellPosition nearest_picker_cell(PointerPosition p)
+{
+    return {std::clamp(floor_div(p.x - PICKER.x1, TILE_SIZE), 0, PICKER_COLUMNS - 1),
+            std::clamp(floor_div(p.y - PICKER.y1, TILE_SIZE), 0, PICKER_ROWS - 1)};
+}
+
 bool on_scroll_bar(PointerPosition p) { return inside(p, SCROLL_BAR); }
 
 int scroll_bar_column(int x, int width)

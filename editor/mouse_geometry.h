@@ -42,6 +42,12 @@ bool view_shows(CellPosition cell, int scroll_column);
 // The picker cell under the pointer (picker column 0..9, row 0..10), or none.
 std::optional<CellPosition> picker_cell_at(PointerPosition p);
 
+// The cell of the view, and of the picker, nearest the pointer: inside, the
+// cell under it; outside, the one on the edge it left by (a drag that goes on
+// past the edge). View cells lie within the grid too.
+CellPosition nearest_view_cell(PointerPosition p, int scroll_column);
+CellPosition nearest_picker_cell(PointerPosition p);
+
 // Whether the pointer is on the scroll bar.
 bool on_scroll_bar(PointerPosition p);
 

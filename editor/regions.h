@@ -58,6 +58,18 @@ struct Clipboard {
     bool operator==(const Clipboard&) const = default;
 };
 
+// A selection: the cells of one stage between the cell where it began and
+// the cell its far corner stands on (the stage cursor, as the selection
+// grows with it).
+struct Selection {
+    int stage = 0;
+    GridCell anchor;
+    GridCell corner;
+
+    CellRect rect() const { return rect_between(anchor, corner); }
+    bool operator==(const Selection&) const = default;
+};
+
 // The cells of rect (held to the grid) of a stage slot, as a clipboard.
 Clipboard copy_cells(const Level& level, int slot, CellRect rect);
 

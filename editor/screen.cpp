@@ -195,6 +195,26 @@ void draw_stage_cursor(const Editor& editor)
                       STAGE_VIEW.y1 + TILE_SIZE * s.cursor_row);
 }
 
+void draw_selection(const Editor& editor, const Selection& selection)
+{
+    const CellRect cells = selection.rect();
+    const int scroll = editor.state.scroll_column;
+    const int x1 = STAGE_VIEW.x1 + TILE_SIZE * (cells.left - scroll);
+    const int x2 = STAGE_VIEW.x1 + TILE_SIZE * (cells.right - scroll) + TILE_LAST_PIXEL;
+    const int y1 = STAGE_VIEW.y1 + TILE_SIZE * cells.top;
+    const int y2 = STAGE_VIEW.y1 + TILE_SIZE * cells.bottom + TILE_LAST_PIXEL;
+    const int left = std::max(x1, int{STAGE_VIEW.x1});
+    const int right = std::min(x2, int{STAGE_VIEW.x2});
+    if (left > right)
+        return;
+    fill_rect(COLOUR_SELECTION, i16(left), i16(y1), i16(right), i16(y1));
+    fill_rect(COLOUR_SELECTION, i16(left), i16(y2), i16(right), i16(y2));
+    if (x1 == left)
+        fill_rect(COLOUR_SELECTION, i16(x1), i16(y1), i16(x1), i16(y2));
+    if (x2 == right)
+        fill_rect(COLOUR_SELECTION, i16(x2), i16(y1), i16(x2), i16(y2));
+}
+
 void draw_news_line(const std::string& text)
 {
     const std::string shown = text.substr(0, NEWS_COLUMNS);

@@ -34,5 +34,10 @@ void update_picker_cursor(const Editor& editor);
 void draw_screen(const Editor& editor);
 void draw_stage_cursor(const Editor& editor);
 
+// The outline of a selection's cells on the border pixels of the rectangle
+// they make in the view, cut off at the view's edges: a side the view does
+// not show is not drawn.
+void draw_selection(const Editor& editor, const Selection& selection);
+
 // A line of news (NEWS_LINE): its first NEWS_COLUMNS characters.
 void draw_news_line(const std::string& text);

@@ -34,6 +34,7 @@ constexpr std::uint8_t COLOUR_STAGE_LINES = COLOUR_PICKER_CURSOR;   // time, tas
 constexpr std::uint8_t COLOUR_POSITION_LINES = COLOUR_TRACK;        // position, width
 constexpr std::uint8_t COLOUR_TITLE_PROMPT = COLOUR_LETTER_TILE;     // title and author prompts
 constexpr std::uint8_t COLOUR_FILE_NAME_PROMPT = COLOUR_STAGE_CURSOR;
+constexpr std::uint8_t COLOUR_SELECTION = COLOUR_PICKER_CURSOR;    // the outline of selected cells
 
 // ---- Tiles -----------------------------------------------------------------
 constexpr int TILE_SIZE = 8;              // a tile is 8 x 8 pixels, as is a glyph of STD.FNT

@@ -11,10 +11,12 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "editor/editing.h"
 #include "editor/mouse_stroke.h"
+#include "editor/regions.h"
 #include "editor/unsaved_work.h"
 #include "gfx/font.h"
 
@@ -50,6 +52,8 @@ struct Editor {
     UnsavedWork work;     // undo history, recovery copy, window title
     std::string news;     // a line for the bottom row until the next key: what F2 or F3 came to
     MouseStroke stroke;   // the mouse button held down, and where it went
+    std::optional<Selection> selection;   // cells selected with Shift, while no other command ends it
+    Clipboard clipboard;  // what Ctrl+C, Ctrl+X or a picker stamp took; kept through F3 and stage changes
 
     Editor() = default;
     Editor(const Editor&) = delete;

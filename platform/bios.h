@@ -1,8 +1,12 @@
-// bios.h -- the video BIOS service (software interrupt 0x10).
-// gfx/frame_buffer.cpp calls it to switch modes and to look for a VGA.
+// bios.h -- the video BIOS service (software interrupt 0x10), and the
+// keyboard service's shift state (software interrupt 0x16). gfx/frame_buffer.cpp
+// calls the first to switch modes and to look for a VGA; the editor asks the
+// second which modifier keys were held.
 #pragma once
 
 #include <cstdint>
+
+#include "platform/host.h"
 
 // Takes AX as the interrupt would and returns AX as it comes back:
 //   0x0013  320 x 200 x 256 graphics mode (display memory cleared, default DAC)

@@ -64,6 +64,8 @@ void EditorTest::reset_model()
 {
     level = Level{};
     editor_state = EditorState{};
+    editor.selection.reset();
+    editor.clipboard = Clipboard{};
     show_work(editor, begin_work(editor.work, editor.level));
 }
 

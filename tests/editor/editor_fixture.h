@@ -33,8 +33,8 @@ public:
     // A fresh machine and session, started up again (cases of one table).
     void restart();
 
-    // The level and the cursors back to the start, without a new start-up;
-    // the undo history begins there.
+    // The level and the cursors back to the start, without a new start-up,
+    // with no selection and an empty clipboard; the undo history begins there.
     void reset_model();
 
     // A session where every command changes something: stage 2 of 3, the

@@ -18,9 +18,18 @@ using HelpPage = EditorTest;
 constexpr std::uint8_t PAGE = 0;
 constexpr std::uint8_t TITLE_BAND = 16;
 
+// Every row of every page.
+std::vector<std::string_view> all_rows()
+{
+    std::vector<std::string_view> rows;
+    for (const HelpPageText& page : HELP_PAGES)
+        rows.insert(rows.end(), page.begin(), page.end());
+    return rows;
+}
+
 TEST_F(HelpPage, RowsFitTheScreenInGlyphsTheFontHas)
 {
-    for (const std::string_view row : HELP_TEXT) {
+    for (const std::string_view row : all_rows()) {
         SCOPED_TRACE(std::string(row));
         const std::string shown = help_row_text(row);
         EXPECT_LE(shown.size(), static_cast<std::size_t>(HELP_COLUMNS));
@@ -46,7 +55,7 @@ std::set<std::string> keys_on_page()
 {
     constexpr std::uint8_t KEYS = 11, OTHER_KEYS = 13;
     std::set<std::string> keys;
-    for (const std::string_view row : HELP_TEXT)
+    for (const std::string_view row : all_rows())
         for (const HelpSpan& span : help_row_spans(row)) {
             if (span.colour != KEYS && span.colour != OTHER_KEYS)
                 continue;
@@ -80,6 +89,11 @@ TEST_F(HelpPage, NamesEveryKeyOfTheKeyTable)
     // The letter tiles, and the window's own key.
     for (const char* name : {"A", "M", "Z", ".", ",", "?", "!", "Alt+Enter"})
         EXPECT_EQ(shown.count(name), 1u) << name;
+    // Keys and gestures that Shift and Ctrl make of others.
+    for (const char* name : {"Shift+Left", "Shift+Right", "Shift+Up", "Shift+Down", "Shift+Home", "Shift+End",
+                             "Shift+PgUp", "Shift+PgDn", "Shift+Ctrl+V", "Shift+drag", "Ctrl+click",
+                             "Ctrl+Shift+click", "Del"})
+        EXPECT_EQ(shown.count(name), 1u) << name;
 }
 
 TEST_F(HelpPage, SpansOfARowKeepTheirOrderAndColours)
@@ -98,13 +112,15 @@ TEST_F(HelpPage, SpansOfARowKeepTheirOrderAndColours)
 
 TEST_F(HelpPage, DrawsEveryRowInItsColoursOnAClearScreen)
 {
-    draw_help_page();
+  for (int page = 0; page < HELP_PAGE_COUNT; ++page) {
+    SCOPED_TRACE("page " + std::to_string(page + 1));
+    draw_help_page(page);
     flip();
     const HeadlessFrame& shown = frame();
     std::set<int> text_pixels;
     for (int r = 0; r < HELP_ROWS; ++r) {
         const std::uint8_t background = r == 0 ? TITLE_BAND : PAGE;
-        for (const HelpSpan& span : help_row_spans(HELP_TEXT[static_cast<std::size_t>(r)])) {
+        for (const HelpSpan& span : help_row_spans(HELP_PAGES[static_cast<std::size_t>(page)][static_cast<std::size_t>(r)])) {
             EXPECT_TRUE(shows_text(shown, 8 * span.column, 8 * r, span.colour, background, span.text));
             for (int y = 8 * r; y < 8 * r + 8; ++y)
                 for (int x = 8 * span.column; x < 8 * (span.column + static_cast<int>(span.text.size())); ++x)
@@ -119,8 +135,45 @@ TEST_F(HelpPage, DrawsEveryRowInItsColoursOnAClearScreen)
         }
     // All four colours of the markup are on the page.
     std::set<int> colours(shown.pixels.begin(), shown.pixels.end());
-    for (const int colour : {11, 12, 13, 15})
+    for (const int colour : {11, 12, page == 0 ? 13 : 15, 15})
         EXPECT_EQ(colours.count(colour), 1u) << colour;
+  }
+}
+
+// F12 opens the first page; PgDn and PgUp turn them, and stay at the ends;
+// any other key closes them. Each page's top row says so.
+TEST_F(HelpPage, PgDnAndPgUpTurnThePagesAndTheTopRowSaysHow)
+{
+    EXPECT_NE(help_row_text(HELP_PAGES[0][0]).find("PgDn: page 2"), std::string::npos);
+    EXPECT_NE(help_row_text(HELP_PAGES[1][0]).find("PgUp: page 1"), std::string::npos);
+    for (const HelpPageText& page : HELP_PAGES)
+        EXPECT_NE(help_row_text(page[0]).find("Esc, click: back"), std::string::npos);
+
+    run_keys("d");
+    const std::vector<std::uint8_t> before(frame().pixels.begin(), frame().pixels.end());
+    const Level level_before = level;
+    const EditorState state_before = editor_state;
+    const auto page_shown = [&](int page) {
+        return shows_text(frame(), 8, 0, 12, TITLE_BAND, "HELP " + std::to_string(page) + "/2");
+    };
+    headless_push_extended(SCAN_F12);
+    headless_push_extended(SCAN_PAGE_DOWN);
+    ASSERT_EQ(editor_turn(editor), TurnResult::Closed);   // the pages wait for more
+    EXPECT_TRUE(page_shown(2));
+    headless_push_extended(SCAN_F12);
+    headless_push_extended(SCAN_PAGE_DOWN);
+    ASSERT_EQ(editor_turn(editor), TurnResult::Closed);
+    EXPECT_TRUE(page_shown(2));   // the last page stays
+    headless_push_extended(SCAN_F12);
+    for (const PcCode scan : {SCAN_PAGE_DOWN, SCAN_PAGE_UP, SCAN_PAGE_UP})
+        headless_push_extended(scan);
+    ASSERT_EQ(editor_turn(editor), TurnResult::Closed);
+    EXPECT_TRUE(page_shown(1));
+
+    run_keys("F12 PgDn PgUp PgDn Esc");
+    EXPECT_EQ(std::vector<std::uint8_t>(frame().pixels.begin(), frame().pixels.end()), before);
+    EXPECT_EQ(level, level_before);
+    EXPECT_EQ(editor_state, state_before);
 }
 
 TEST_F(HelpPage, TheScreenUnderThePageComesBack)

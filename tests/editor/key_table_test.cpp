@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "editor/key_commands.h"
+#include "editor/regions.h"
 #include "level/tile_codes.h"
 #include "tests/editor/editor_fixture.h"
 #include "tests/editor/model_print.h"
@@ -89,6 +90,35 @@ Behaviour today(PcKey key)
         return {Command::Undo};
     if (!is_extended(key) && key.ascii == KEY_CTRL_Y)
         return {Command::Redo};
+    // The region and stage commands, on their own keys alone. The busy
+    // session has no selection and nothing copied: Ctrl+C copies the
+    // cursor's cell, Ctrl+X empties it, Ctrl+V and Ctrl+L do nothing.
+    if (!is_extended(key)) {
+        switch (key.ascii) {
+        case ctrl_key('c'): return {Command::Copy};
+        case ctrl_key('x'):
+            return {Command::Cut, [](Level& l, EditorState& s) { l.grid[s.current_stage][s.cursor_column][s.cursor_row] = 0; }};
+        case ctrl_key('v'): return {Command::Paste};
+        case ctrl_key('l'): return {Command::FillSelection};
+        case ctrl_key('b'):
+            return {Command::BucketFill, [](Level& l, EditorState& s) {
+                        bucket_fill(l, s.current_stage, {s.cursor_column, s.cursor_row}, static_cast<TileCode>(s.selected_tile));
+                    }};
+        case ctrl_key('d'):
+            return {Command::DuplicateStage, [](Level& l, EditorState& s) {
+                        duplicate_stage(l, s.current_stage);
+                        ++s.current_stage;
+                    }};
+        default: break;
+        }
+    }
+    if (is_extended(key) && (key.scan == SCAN_CTRL_PAGE_UP || key.scan == SCAN_CTRL_PAGE_DOWN)) {
+        const bool earlier = key.scan == SCAN_CTRL_PAGE_UP;
+        return {earlier ? Command::StageEarlier : Command::StageLater, [earlier](Level& l, EditorState& s) {
+                    move_stage(l, s.current_stage, earlier ? StageMove::Earlier : StageMove::Later);
+                    s.current_stage = static_cast<std::int16_t>(s.current_stage + (earlier ? -1 : 1));
+                }};
+    }
     // F12 alone shows the help page; here Escape closes it, and does
     // nothing else.
     if (is_extended(key) && key.scan == SCAN_F12)
