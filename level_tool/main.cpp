@@ -1,4 +1,5 @@
-// skyvane-level -- levels from the command line: info, render, check, build.
+// skyvane-level -- levels from the command line: info, render, check, build,
+// export and import.
 // Each subcommand prints its own help with --help. Exit status: 0 when all
 // went well, 1 when a file has a fault or a level could not be made, 2 for a
 // command line that cannot be understood.
@@ -15,6 +16,8 @@
 #include "level_tool/check_command.h"
 #include "level_tool/command_line.h"
 #include "level_tool/compressor.h"
+#include "level_tool/export_command.h"
+#include "level_tool/import_command.h"
 #include "level_tool/info_command.h"
 #include "level_tool/render_command.h"
 #include "level_tool/tile_art.h"
@@ -38,6 +41,8 @@ constexpr std::string_view MAIN_HELP =
     "                          the level drawn with the tile sheet, as a PNG\n"
     "  check FILE...           faults of project files and .85s/.86s files\n"
     "  build NAME...           NAME.86s from the files a save left, as MKLVL.BAT does\n"
+    "  export FILE.OBJ...      each level as a Tiled map, with the kit's tileset\n"
+    "  import MAP.tmx          a Tiled map back as a level, saved as F2 saves it\n"
     "\n"
     "'skyvane-level COMMAND --help' tells more about each;\n"
     "'skyvane-level --version' shows the kit's version.\n"
@@ -116,6 +121,44 @@ constexpr std::string_view BUILD_HELP =
     "\n"
     "Options:\n"
     "  --compressor PROGRAM    the compressor to run\n";
+
+constexpr std::string_view EXPORT_HELP =
+    "Usage: skyvane-level export FILE.OBJ... [-o OUT.tmx|OUT.tmj] [--tiles TILS.PCX]\n"
+    "\n"
+    "Writes each level as a map of the Tiled map editor: FILE.tmx beside\n"
+    "FILE.OBJ, or OUT (one level only), in TMX or, for a name ending in .tmj or\n"
+    ".json, in Tiled's JSON. The map is orthogonal, 128 x 8 tiles of 8 x 8\n"
+    "pixels: one tile layer per stage ('stage 1' ...) with the properties width,\n"
+    "time (seconds) and task, and the map properties title and author. Cell\n"
+    "code c is the tile c of the tileset (gid c + 1), the empty cell Tiled's\n"
+    "empty cell; columns past a stage's width stay empty.\n"
+    "\n"
+    "Beside the map go the kit's tileset, skyvane-tiles.tsx, and its picture\n"
+    "skyvane-tiles.png (each cell code's tile as the editor draws it), written\n"
+    "only when missing or different. Every file is written whole or not at all.\n"
+    "\n"
+    "Options:\n"
+    "  -o, --output OUT        the map to write (.tmx, .tmj or .json)\n"
+    "  --tiles TILS.PCX        the tile sheet; without it found as the editor\n"
+    "                          finds it (see 'skyvane-level render --help')\n";
+
+constexpr std::string_view IMPORT_HELP =
+    "Usage: skyvane-level import MAP.tmx|MAP.tmj|MAP.json [-o NAME]\n"
+    "\n"
+    "Reads a Tiled map, as export writes it and as Tiled saves it again (layer\n"
+    "data as CSV or base64, plain or with zlib or gzip; the tileset embedded or\n"
+    "in its own .tsx or .tsj file), and writes into the working folder exactly\n"
+    "what F2 writes for that level: NAME.OBJ, NAME.TMP, NAME.000 upward and\n"
+    "MKLVL.BAT. Tile layers are the stages, in order; group, object and image\n"
+    "layers are skipped, each with a line on standard error.\n"
+    "\n"
+    "A map that cannot be a level is refused with one line naming the map, and\n"
+    "the layer and the cell (column and row from 0, as Tiled counts) where they\n"
+    "apply; nothing is written then, and the exit status is 1.\n"
+    "\n"
+    "Options:\n"
+    "  -o, --output NAME       the level's name (1-8 letters, digits, _ or -);\n"
+    "                          without it the map file's name\n";
 
 // What a command came to; main() turns it into the exit status.
 enum class Outcome { done, fault, usage };
@@ -225,12 +268,46 @@ Outcome build_command(const ParsedArgs& args) {
     return all_built ? Outcome::done : Outcome::fault;
 }
 
+Outcome export_command(const ParsedArgs& args) {
+    if (args.operands.empty()) return usage_error("export", "no level to export");
+    const auto output = value_of(args, "--output");
+    if (output && args.operands.size() != 1) return usage_error("export", "-o names the map of one level only");
+    if (output && !map_format_of(*output))
+        return usage_error("export", "the map's name must end in .tmx, .tmj or .json");
+    const LoadedTileArt art = load_tile_art(value_of(args, "--tiles"));
+    if (!art.ok) return failure("export", art.error);
+    const Result<KitTilesetFiles> tiles = kit_tileset_files(art.art);
+    if (!tiles) return failure("export", "cannot make the tileset's picture: " + tiles.why());
+    bool all_written = true;
+    for (const std::string& path : args.operands) {
+        const Result<std::string> line = export_level(path, output.value_or(default_map_path(path)), *tiles);
+        if (line) {
+            std::cout << *line << '\n';
+        } else {
+            all_written = false;
+            failure("export", line.why());
+        }
+    }
+    return all_written ? Outcome::done : Outcome::fault;
+}
+
+Outcome import_command(const ParsedArgs& args) {
+    if (args.operands.size() != 1) return usage_error("import", "name one map file");
+    const Result<ImportedMap> result = import_map(args.operands[0], value_of(args, "--output"));
+    if (!result) return failure("import", result.why());
+    for (const std::string& line : result->skipped) std::cerr << PROGRAM << " import: " << line << '\n';
+    std::cout << result->line << '\n';
+    return Outcome::done;
+}
+
 constexpr OptionSpec HELP_OPTION = {"--help", false, "-h"};
 constexpr OptionSpec INFO_OPTIONS[] = {HELP_OPTION, {"--json", false}};
 constexpr OptionSpec RENDER_OPTIONS[] = {HELP_OPTION, {"--output", true, "-o"}, {"--stage", true}, {"--scale", true},
                                          {"--tiles", true}};
 constexpr OptionSpec CHECK_OPTIONS[] = {HELP_OPTION};
 constexpr OptionSpec BUILD_OPTIONS[] = {HELP_OPTION, {"--compressor", true}};
+constexpr OptionSpec EXPORT_OPTIONS[] = {HELP_OPTION, {"--output", true, "-o"}, {"--tiles", true}};
+constexpr OptionSpec IMPORT_OPTIONS[] = {HELP_OPTION, {"--output", true, "-o"}};
 
 struct Command {
     std::string_view name;
@@ -244,6 +321,8 @@ constexpr Command COMMANDS[] = {
     {"render", RENDER_HELP, RENDER_OPTIONS, render_command},
     {"check", CHECK_HELP, CHECK_OPTIONS, check_command},
     {"build", BUILD_HELP, BUILD_OPTIONS, build_command},
+    {"export", EXPORT_HELP, EXPORT_OPTIONS, export_command},
+    {"import", IMPORT_HELP, IMPORT_OPTIONS, import_command},
 };
 
 Outcome run(const Command& command, std::span<const std::string> words) {

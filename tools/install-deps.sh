@@ -6,9 +6,9 @@ set -euo pipefail
 packages=(
   build-essential cmake pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev
-  libsdl2-dev libpng-dev zlib1g-dev
+  libsdl2-dev libpng-dev zlib1g-dev libpugixml-dev nlohmann-json3-dev
   clang libclang-rt-14-dev
-  python3-pil python3-debian imagemagick netpbm libtifiles-dev
+  python3-pil python3-debian imagemagick netpbm libtifiles-dev tiled
   xvfb xdotool x11-apps x11-utils openbox
   dpkg-dev file lintian desktop-file-utils
 )

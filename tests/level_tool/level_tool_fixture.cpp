@@ -54,8 +54,9 @@ int run_process(const std::vector<std::string>& argv, const fs::path& folder, co
 
 }  // namespace
 
-int run_quietly(const std::vector<std::string>& argv, const fs::path& folder) {
-    return run_process(argv, folder, "/dev/null", "/dev/null", {});
+int run_quietly(const std::vector<std::string>& argv, const fs::path& folder,
+                const std::vector<std::pair<std::string, std::string>>& env) {
+    return run_process(argv, folder, "/dev/null", "/dev/null", env);
 }
 
 PillowPicture read_with_pillow(const fs::path& picture) {
@@ -91,11 +92,16 @@ ToolRun LevelToolTest::run_tool(const std::vector<std::string>& args,
     std::vector<std::string> argv = run_as;
     argv.push_back(tool.string());
     argv.insert(argv.end(), args.begin(), args.end());
-    const fs::path out = root / "tool.out";
-    const fs::path err = root / "tool.err";
     std::vector<std::pair<std::string, std::string>> with_scratch = {{"TMPDIR", scratch.string()}};
     with_scratch.insert(with_scratch.end(), env.begin(), env.end());
-    ToolRun run{run_process(argv, dir, out, err, with_scratch), read_text(out), read_text(err)};
+    return run_program(argv, dir, with_scratch);
+}
+
+ToolRun LevelToolTest::run_program(const std::vector<std::string>& argv, const fs::path& folder,
+                                   const std::vector<std::pair<std::string, std::string>>& env) const {
+    const fs::path out = root / "tool.out";
+    const fs::path err = root / "tool.err";
+    ToolRun run{run_process(argv, folder, out, err, env), read_text(out), read_text(err)};
     fs::remove(out);
     fs::remove(err);
     return run;

@@ -36,8 +36,10 @@ struct PillowPicture {
 };
 PillowPicture read_with_pillow(const std::filesystem::path& picture);
 
-// Runs a program in folder with its output thrown away; its exit status.
-int run_quietly(const std::vector<std::string>& argv, const std::filesystem::path& folder);
+// Runs a program in folder with its output thrown away; its exit status. env
+// sets (or, with an empty value, unsets) variables for the run only.
+int run_quietly(const std::vector<std::string>& argv, const std::filesystem::path& folder,
+                const std::vector<std::pair<std::string, std::string>>& env = {});
 
 class LevelToolTest : public ::testing::Test {
 protected:
@@ -49,6 +51,10 @@ protected:
     // program ("setpriv", options): it runs as another user.
     ToolRun run_tool(const std::vector<std::string>& args,
                      const std::vector<std::pair<std::string, std::string>>& env = {}) const;
+
+    // Runs any program (argv[0] a path) in folder, its output caught.
+    ToolRun run_program(const std::vector<std::string>& argv, const std::filesystem::path& folder,
+                        const std::vector<std::pair<std::string, std::string>>& env = {}) const;
 
     // Runs the headless editor on a key script in folder (dir when empty),
     // with STD.FNT and TILS.PCX beside it (for the run only, unless they

@@ -31,7 +31,7 @@ SHEET_COLUMNS = 10
 PAGES = {"skyvane-editor.1": "editor", "skyvane-editor-headless.1": "editor_headless", "varpack.1": "VARPACK",
          "skyvane-level.1": "skyvane-level"}
 # Programs whose commands each have a --help of their own.
-COMMANDS = {"skyvane-level": ("info", "render", "check", "build")}
+COMMANDS = {"skyvane-level": ("info", "render", "check", "build", "export", "import")}
 
 
 class Failure(Exception):

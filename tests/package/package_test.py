@@ -38,7 +38,7 @@ MANUAL_PAGE_NAMES = ("skyvane-editor", "skyvane-editor-headless", "varpack", "sk
 MANUAL_PAGES = [f"/usr/share/man/man1/{p}.1.gz" for p in MANUAL_PAGE_NAMES]
 DOCUMENTS = ["/usr/share/doc/skyvane-kit/changelog.gz", "/usr/share/doc/skyvane-kit/copyright"]
 FILES = sorted([*PROGRAMS, *DATA, DESKTOP_ENTRY, *ICONS, *MANUAL_PAGES, *DOCUMENTS])
-RUN_TIME_LIBRARIES = ["libc6", "libstdc++6", "libsdl2-2.0-0", "libpng16-16"]
+RUN_TIME_LIBRARIES = ["libc6", "libstdc++6", "libsdl2-2.0-0", "libpng16-16", "libpugixml1v5"]
 SCRIPT = 'd d s Space Right "SKY" 7 F1 "Package" Enter "Test" Enter F2 "PKG" Enter Esc'
 
 
