@@ -6,7 +6,15 @@
 
 #include <benchmark/benchmark.h>
 
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <chrono>
+#include <string>
+#include <vector>
 
 #include "level/level.h"
 #include "tests/support/test_support.h"
@@ -40,6 +48,31 @@ template <typename Work, typename Floor>
 void time_against_floor(benchmark::State& state, Work work, Floor floor)
 {
     time_against_floor(state, work, floor, [] {});
+}
+
+// Starts the program (found on PATH when it has no slash) with its output to
+// /dev/null and waits for it, adding the CPU time it used to cpu_us; false
+// when it could not start or failed.
+inline bool run_process(const std::vector<std::string>& command, double& cpu_us)
+{
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+    std::vector<char*> argv;
+    for (const std::string& word : command)
+        argv.push_back(const_cast<char*>(word.c_str()));
+    argv.push_back(nullptr);
+    pid_t pid = 0;
+    const int started = ::posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    int status = 0;
+    struct rusage usage {};
+    if (started != 0 || ::wait4(pid, &status, 0, &usage) != pid)
+        return false;
+    cpu_us += static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1e6 +
+              static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec);
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
 // A full level: 20 stages of width 128, a title and an author, tiles

@@ -3,21 +3,13 @@
 // much as its work. The goal is to take no longer than cp.
 #include <benchmark/benchmark.h>
 
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <chrono>
 #include <cstdlib>
 #include <string>
 #include <vector>
 
-#include "tests/support/test_support.h"
+#include "bench/bench_support.h"
 #include "varpack/string_var_file.h"
-
-extern char** environ;
 
 namespace {
 
@@ -38,33 +30,12 @@ struct BenchFolder {
     std::string file(const char* name) const { return scratch.file(name); }
 };
 
-// Starts the program (found on PATH when it has no slash) with its output to
-// /dev/null and waits for it, adding the CPU time it used to cpu_us; false
-// when it could not start or failed.
-bool run(const std::vector<std::string>& command, double& cpu_us) {
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-    std::vector<char*> argv;
-    for (const std::string& word : command) argv.push_back(const_cast<char*>(word.c_str()));
-    argv.push_back(nullptr);
-    pid_t pid = 0;
-    const int started = ::posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    int status = 0;
-    struct rusage usage {};
-    if (started != 0 || ::wait4(pid, &status, 0, &usage) != pid) return false;
-    cpu_us += static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1e6 +
-              static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec);
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
-}
-
 // Wall time per run, and the child's own CPU time (child_cpu_us), which the
 // load of a shared machine disturbs less.
 void run_each_iteration(benchmark::State& state, const std::vector<std::string>& command) {
     double cpu_us = 0;
     for (auto _ : state) {
-        if (!run(command, cpu_us)) {
+        if (!run_process(command, cpu_us)) {
             state.SkipWithError(("could not run " + command[0]).c_str());
             break;
         }
@@ -99,7 +70,7 @@ void BM_VarpackOverCp(benchmark::State& state) {
     for (auto _ : state) {
         for (int which = 0; which < 2; ++which) {
             const auto start = std::chrono::steady_clock::now();
-            if (!run(which == 0 ? varpack : cp, cpu_us[which])) {
+            if (!run_process(which == 0 ? varpack : cp, cpu_us[which])) {
                 state.SkipWithError("could not run VARPACK or cp");
                 return;
             }
