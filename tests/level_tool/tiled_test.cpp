@@ -550,3 +550,48 @@ TEST_F(TiledTest, MissingPropertiesTakeANewStagesValues) {
     EXPECT_EQ(project.project->stages[2].time_and_task, 64 * 3);
     EXPECT_EQ(project.project->stages[2].tiles[GRID_ROWS], 0) << "gid 1, the empty cell's own tile, is code 0";
 }
+
+// The whole road: a level from the editor opens in Tiled, is changed there
+// (a tile, a stage's time, a stage added by copying a layer) and saved, comes
+// back with import, and builds; the editor loads the result and saves it back
+// to the same bytes.
+TEST_F(TiledPeerTest, ALevelChangedInTiledComesBackAndBuilds) {
+    ASSERT_EQ(export_map("LVL.tmx").status, 0);
+    python("import re\n"
+           "text = open('LVL.tmx').read()\n"
+           "first = text.index('<layer id=\"1\"')\n"
+           "end = text.index('</layer>', first) + len('</layer>')\n"
+           "layer = text[first:end]\n"
+           "data = re.search(r'<data encoding=\"csv\">\\n(.*?)\\n</data>', layer, re.S)\n"
+           "values = data.group(1).replace('\\n', '').split(',')\n"
+           "values[0] = '7'\n"
+           "rows = ',\\n'.join(','.join(values[i:i + 128]) for i in range(0, 1024, 128))\n"
+           "changed = layer[:data.start(1)] + rows + layer[data.end(1):]\n"
+           "copy = layer.replace('id=\"1\" name=\"stage 1\"', 'id=\"9\" name=\"copy\"')\n"
+           "copy = re.sub(r'name=\"time\" type=\"int\" value=\"\\d+\"', 'name=\"time\" type=\"int\" value=\"100\"', copy)\n"
+           "text = text[:first] + changed + text[end:]\n"
+           "last = text.rindex('</layer>') + len('</layer>')\n"
+           "open('hand.tmx', 'w').write(text[:last] + '\\n ' + copy + text[last:])\n");
+    tiled({"--export-map", "tmx", "hand.tmx", "changed.tmx"});
+    const fs::path back = root / "back";
+    fs::create_directory(back);
+    ToolRun run = run_program({tool.string(), "import", (dir / "changed.tmx").string(), "-o", "LVL"}, back);
+    ASSERT_EQ(run.status, 0) << run.err;
+    const Bytes bytes = read_bytes(back / "LVL.OBJ");
+    const DecodedProject project = decode_project(bytes);
+    ASSERT_TRUE(project.project);
+    ASSERT_EQ(project.project->stage_count, 4);
+    EXPECT_EQ(project.project->stages[0].tiles[0], 6) << "gid 7 in column 0, row 0";
+    EXPECT_EQ(project.project->stages[3].time(), 25) << "100 seconds";
+    EXPECT_EQ(project.project->stages[3].width, project.project->stages[0].width);
+
+    // The editor loads the imported level and saves it back unchanged.
+    copy_assets(back);
+    run_editor("F3 \"LVL\" Enter F2 \"AGAIN\" Enter Esc", back);
+    EXPECT_EQ(read_bytes(back / "AGAIN.OBJ"), bytes);
+
+    const fs::path stand_in = write_script("stand-in.sh", "out=$1\nset -- $2\ncat \"$@\" > \"$out\"\n");
+    run = run_program({tool.string(), "build", "LVL", "--compressor", stand_in.string()}, back);
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_TRUE(fs::exists(back / "LVL.86s"));
+}
