@@ -4,6 +4,8 @@
 // cursor, flip, and display memory turned through the DAC into 32-bit pixels.
 // Its floor is what no turn can avoid: one 64,000-byte copy and one lookup of
 // 64,000 pixels in a 256-colour table. Goal: a turn within 1.5 times the floor.
+// The same turn with the largest region commands, a bucket fill of a whole
+// stage of 128 columns and a paste of a whole stage: within 2 times the floor.
 #include <algorithm>
 #include <array>
 #include <cstdint>
@@ -11,6 +13,7 @@
 #include <vector>
 
 #include "bench/bench_support.h"
+#include "editor/commands.h"
 #include "editor/editor.h"
 #include "editor/editing.h"
 #include "editor/screen.h"
@@ -89,15 +92,72 @@ void change_the_level(Editor& editor)
     show_work(editor, note_turn(editor.work, editor.level, before, editor.state));
 }
 
-void editor_turn_picture(Editor& editor, std::vector<std::uint32_t>& picture)
+// The frame after a change, through to the window's picture.
+void show_turn_picture(Editor& editor, std::vector<std::uint32_t>& picture)
 {
-    change_the_level(editor);
     draw_screen(editor);
     draw_stage_cursor(editor);
     flip();
     vga_picture_argb(picture.data());
     benchmark::DoNotOptimize(picture.data());
     benchmark::ClobberMemory();
+}
+
+void editor_turn_picture(Editor& editor, std::vector<std::uint32_t>& picture)
+{
+    change_the_level(editor);
+    show_turn_picture(editor, picture);
+}
+
+// A region command as the loop runs it, then the frame.
+void region_turn_picture(Editor& editor, Command command, std::vector<std::uint32_t>& picture)
+{
+    const EditorState before = editor.state;
+    run_command(editor, command);
+    show_work(editor, note_turn(editor.work, editor.level, before, editor.state));
+    show_turn_picture(editor, picture);
+}
+
+// The current stage 128 columns wide and all of one code, the cursor on it.
+void whole_stage_of(Editor& editor, TileCode code)
+{
+    Stage& stage = editor.level.stages[editor.state.current_stage];
+    stage.width = GRID_COLUMNS;
+    for (StageColumn& column : editor.level.grid[editor.state.current_stage])
+        column.fill(code);
+    show_work(editor, note_turn(editor.work, editor.level, editor.state, editor.state));
+}
+
+// Ctrl+B over the whole stage, turn by turn between two tiles.
+void bucket_fill_turn(Editor& editor, std::vector<std::uint32_t>& picture)
+{
+    const TileCode cell =
+        editor.level.grid[editor.state.current_stage][editor.state.cursor_column][editor.state.cursor_row];
+    editor.state.selected_tile = cell == 1 ? 2 : 1;
+    region_turn_picture(editor, Command::BucketFill, picture);
+}
+
+// Ctrl+V of a whole stage at its bottom-left cell, turn by turn two clipboards.
+void paste_turn(Editor& editor, std::vector<std::uint32_t>& picture, const std::array<Clipboard, 2>& clipboards,
+                int& next)
+{
+    editor.clipboard = clipboards[static_cast<std::size_t>(next)];
+    next = 1 - next;
+    region_turn_picture(editor, Command::Paste, picture);
+}
+
+std::array<Clipboard, 2> whole_stage_clipboards()
+{
+    std::array<Clipboard, 2> clipboards;
+    for (int k = 0; k < 2; ++k) {
+        Clipboard& clipboard = clipboards[static_cast<std::size_t>(k)];
+        clipboard.columns = GRID_COLUMNS;
+        clipboard.rows = GRID_ROWS;
+        for (int c = 0; c < GRID_COLUMNS; ++c)
+            for (int r = 0; r < GRID_ROWS; ++r)
+                clipboard.cells[c][r] = static_cast<TileCode>((c * 5 + r * 3 + k * 17) % 110);
+    }
+    return clipboards;
 }
 
 // The floor: the copy flip makes and the DAC lookup the window makes.
@@ -183,6 +243,50 @@ void BM_EditorTurnOverFloor(benchmark::State& state)
     time_against_floor(state, [&editor, &picture] { editor_turn_picture(editor, picture); }, floor);
 }
 BENCHMARK(BM_EditorTurnOverFloor)->Unit(benchmark::kMicrosecond);
+
+// Both in turns, as above, with a bucket fill of a whole 8 x 128 stage
+// (goal: ratio <= 2).
+void BM_BucketFillTurnOverFloor(benchmark::State& state)
+{
+    Editor* started = start_busy_editor(state);
+    if (started == nullptr)
+        return;
+    Editor& editor = *started;
+    whole_stage_of(editor, 1);
+    std::vector<std::uint32_t> picture(VGA_MEMORY_SIZE);
+    bucket_fill_turn(editor, picture);
+    if (editor.level.grid[editor.state.current_stage][GRID_COLUMNS - 1][0] != 2) {
+        state.SkipWithError("the bucket fill did not reach the stage's far corner");
+        return;
+    }
+    Floor floor;
+    time_against_floor(state, [&editor, &picture] { bucket_fill_turn(editor, picture); }, floor);
+}
+BENCHMARK(BM_BucketFillTurnOverFloor)->Unit(benchmark::kMicrosecond);
+
+// And with a paste of a whole stage at its bottom-left cell (goal: ratio <= 2).
+void BM_PasteTurnOverFloor(benchmark::State& state)
+{
+    Editor* started = start_busy_editor(state);
+    if (started == nullptr)
+        return;
+    Editor& editor = *started;
+    whole_stage_of(editor, 1);
+    editor.state.cursor_column = 0;
+    editor.state.scroll_column = 0;
+    editor.state.cursor_row = GRID_ROWS - 1;
+    const std::array<Clipboard, 2> clipboards = whole_stage_clipboards();
+    int next = 0;
+    std::vector<std::uint32_t> picture(VGA_MEMORY_SIZE);
+    paste_turn(editor, picture, clipboards, next);
+    if (editor.level.grid[editor.state.current_stage] != clipboards[0].cells) {
+        state.SkipWithError("the paste did not cover the stage");
+        return;
+    }
+    Floor floor;
+    time_against_floor(state, [&] { paste_turn(editor, picture, clipboards, next); }, floor);
+}
+BENCHMARK(BM_PasteTurnOverFloor)->Unit(benchmark::kMicrosecond);
 
 // What a key press costs on the headless host: the whole loop turn, key read
 // and command included. Picker and stage cursor both move, so every part of
