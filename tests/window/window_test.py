@@ -42,12 +42,12 @@ KEYS = [
     (["alt+d"], "Space"),                              # Alt+D is scan code 0x20
     (["ctrl+Left", "ctrl+Right", "ctrl+End"], "ext:0x73 ext:0x74 ext:0x75"),
     (["z", "z", "plus", "plus"], "z z + +"),
-    (["h", "ctrl+d", "Tab", "Return"], "h 0x04 Tab Enter"),   # keys without a command
+    (["h", "ctrl+e", "Tab", "Return"], "h 0x05 Tab Enter"),   # keys without a command
     # Shifted function keys and the like have codes of their own, without a
     # command; taken for the plain keys they would open prompts or move.
     # F12 shows the help page, and the key after it only closes the page.
-    (["shift+F1", "ctrl+F2", "alt+F3", "F11", "F12", "shift+Tab", "Insert", "ctrl+Prior"],
-     "ext:0x54 ext:0x5F ext:0x6A ext:0x85 ext:0x86 ext:0x0F Ins ext:0x84"),
+    (["shift+F1", "ctrl+F2", "alt+F3", "F11", "F12", "shift+Tab", "Insert", "alt+Prior"],
+     "ext:0x54 ext:0x5F ext:0x6A ext:0x85 ext:0x86 ext:0x0F Ins ext:0x99"),
     (["F1", "S", "k", "y", "x", "BackSpace", "Return"], 'F1 "Skyx" Backspace Enter'),
     (["shift+m", "e", "Return"], '"Me" Enter'),
 ]
@@ -479,6 +479,22 @@ class EditorMouse:
             self.session.xdotool("click", "5" if notches > 0 else "4")
         self.script.append(f"wheel:{notches}")
 
+    def holding(self, modifiers, gesture, *args):
+        """A click or a drag with modifier keys held down around it, as a
+        person holds them: pressed before the button, let go after it."""
+        names = {"shift": "Shift", "ctrl": "Ctrl"}
+        for key in modifiers:
+            self.session.xdotool("keydown", key)
+        gesture(*args)
+        for key in reversed(modifiers):
+            self.session.xdotool("keyup", key)
+        prefix = "".join(names[key] + "+" for key in modifiers)
+        self.script[-1] = prefix + self.script[-1]
+
+    def keys(self, names, script):
+        self.session.keys(names)
+        self.script.append(script)
+
 
 def cell(column, row):
     """The centre pixel of a stage-view cell."""
@@ -534,6 +550,41 @@ def mouse_paints_the_stage(session):
         time.sleep(0.1)
     with open(saved, "rb") as f:
         check(f.read() == want, "the window's MOUSE.OBJ differs from the runner's")
+    farewell_after_escape(session)
+
+
+def regions_by_hand(session):
+    """Shift with the cursor keys, Shift+drag in the view and in the picker,
+    Ctrl+click and Ctrl+Shift+click, and the Ctrl keys of the clipboard and
+    the stages, as a person does them in the window (the modifier held down
+    with xdotool keydown around the button), give the frame and the saved
+    level that the key-script tokens give the headless runner."""
+    window = session.open_window()
+    mouse = EditorMouse(session, window)
+    mouse.keys(["d", "l", "Down", "d", "l", "Down", "d", "l"], "d l Down d l Down d l")
+    mouse.holding(["shift"], mouse.drag, cell(1, 0), cell(4, 2))      # select 4 x 3
+    mouse.keys(["ctrl+c"], "Ctrl+C")
+    mouse.holding(["ctrl"], mouse.click, cell(8, 6))                  # paste there
+    mouse.keys(["Left", "shift+Right", "shift+Right", "shift+Down", "ctrl+x"],
+               "Left Shift+Right Shift+Right Shift+Down Ctrl+X")
+    mouse.holding(["ctrl", "shift"], mouse.click, cell(12, 7))        # paste with holes
+    mouse.holding(["shift"], mouse.drag, picker_cell(2, 1), picker_cell(4, 2))   # a stamp
+    mouse.keys(["Home", "Down", "ctrl+v", "a", "ctrl+b", "ctrl+d", "ctrl+Prior", "shift+Up", "ctrl+l"],
+               "Home Down Ctrl+V a Ctrl+B Ctrl+D Ctrl+PgUp Shift+Up Ctrl+L")
+    script = " ".join(mouse.script)
+    memory, dac = session.headless_frame(script)
+    wait_for_picture(session, window, expected_rgb(memory, dac), "after the regions")
+    # The same keys without Shift and Ctrl would leave another level.
+    check(saved_level(session, script) != saved_level(session, script.replace("Shift+", "").replace("Ctrl+", "")),
+          "the modifiers make no difference")
+    session.keys(["F2", "R", "E", "F", "Return"])
+    saved = os.path.join(session.work, "REF.OBJ")
+    deadline = time.monotonic() + WAIT_S
+    while not os.path.isfile(saved):
+        check(time.monotonic() < deadline, "the window's save wrote no REF.OBJ")
+        time.sleep(0.1)
+    with open(saved, "rb") as f:
+        check(f.read() == saved_level(session, script), "the window's REF.OBJ differs from the runner's")
     farewell_after_escape(session)
 
 
@@ -779,7 +830,7 @@ def send_close_request(display, window):
 CASES = {f.__name__: f for f in (keys_and_picture, full_screen_toggle, close_inside_prompt,
                                   held_key_repeats, levels_folder, no_display,
                                   mouse_lands_on_picture_pixels, recovery_after_kill,
-                                  mouse_paints_the_stage)}
+                                  mouse_paints_the_stage, regions_by_hand)}
 
 
 def main():
