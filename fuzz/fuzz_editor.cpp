@@ -35,6 +35,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Editor& editor = fuzz_begin_input();
     editor.level = Level{};
     editor.state = EditorState{};
+    editor.selection.reset();
+    editor.clipboard = Clipboard{};
     show_work(editor, begin_work(editor.work, editor.level));
     const Level start = editor.level;
 

@@ -52,9 +52,32 @@ void fuzz_push_name(const std::string& name)
     headless_push_key('\r');
 }
 
+namespace {
+
+// A selection lies on the grid of the stage shown; a clipboard holds at most a stage.
+ModelCheck regions_in_bounds(const Editor& editor)
+{
+    if (const std::optional<Selection>& selection = editor.selection) {
+        CellRect grid = selection->rect();
+        if (selection->stage != editor.state.current_stage)
+            return {false, "the selection is on stage " + std::to_string(selection->stage) + ", not the one shown"};
+        if (!clip_to_grid(grid) || grid != selection->rect())
+            return {false, "the selection reaches past the grid"};
+    }
+    const Clipboard& clipboard = editor.clipboard;
+    if (clipboard.columns < 0 || clipboard.columns > GRID_COLUMNS || clipboard.rows < 0 ||
+        clipboard.rows > GRID_ROWS || (clipboard.columns == 0) != (clipboard.rows == 0))
+        return {false, "the clipboard is " + std::to_string(clipboard.columns) + " x " + std::to_string(clipboard.rows)};
+    return {true, ""};
+}
+
+}  // namespace
+
 void fuzz_check_bounds(const Editor& editor, const char* when)
 {
-    const ModelCheck check = within_model_bounds(editor.level, editor.state);
+    ModelCheck check = within_model_bounds(editor.level, editor.state);
+    if (check.ok)
+        check = regions_in_bounds(editor);
     if (check.ok)
         return;
     std::fprintf(stderr, "model out of bounds %s: %s\n", when, check.why.c_str());
@@ -79,6 +102,9 @@ void fuzz_run_turns(Editor& editor, const char* when)
 
 void fuzz_check_undo_redo(Editor& editor, const Level& start)
 {
+    // Undone here, outside the loop's turns: the selection, which the loop
+    // ends at any change of the level, goes first.
+    editor.selection.reset();
     const Level end = editor.level;
     std::size_t undone = 0;
     while (editor.work.history.undo_count() > 0) {

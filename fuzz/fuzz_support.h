@@ -19,7 +19,8 @@ Editor& fuzz_begin_input();
 void fuzz_push_name(const std::string& name);
 
 // Ends the process with the message when the level or the cursors are out
-// of the model's bounds (within_model_bounds).
+// of the model's bounds (within_model_bounds), a selection is off the grid or
+// off the stage shown, or the clipboard holds more than a stage.
 void fuzz_check_bounds(const Editor& editor, const char* when);
 
 // Enters queued behind an input's keys: enough to finish the two prompts of
