@@ -55,6 +55,12 @@ void print_help(const std::string& name)
                "  F5 F6 F7 F8                 stage: delete, insert, previous, next\n"
                "  F9 F10                      drop the last stage, add one at the end\n"
                "  Ctrl+Z  Ctrl+Y              undo, redo a change to the level\n"
+               "  Shift+cursor keys           select cells as the cursor moves\n"
+               "  Ctrl+C  Ctrl+X              copy, cut the selection (or the cursor's cell)\n"
+               "  Ctrl+V  Shift+Ctrl+V        paste at the cursor; with empty cells as holes\n"
+               "  Ctrl+L  Ctrl+B  Del         fill the selection; bucket fill; empty it\n"
+               "  Ctrl+D                      duplicate the stage\n"
+               "  Ctrl+PgUp  Ctrl+PgDn        move the stage earlier, later\n"
                "  F12                         every key and what the mouse does, on screen\n"
                "  Alt+Enter                   full screen on and off\n"
                "  Esc                         quit; nothing is asked on the way out\n"
@@ -64,6 +70,8 @@ void print_help(const std::string& name)
                "  right click or drag         clear cells\n"
                "  middle click                take the tile under the pointer into the picker\n"
                "  wheel, click on scroll bar  move along the stage\n"
+               "  Shift+drag                  select cells; in the picker, take a stamp\n"
+               "  Ctrl+click                  paste there (Ctrl+Shift+click: with holes)\n"
                "\n",
                stdout);
     std::printf("Files:\n"

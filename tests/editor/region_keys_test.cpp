@@ -377,6 +377,34 @@ TEST_F(RegionKeys, DuplicateAndMoveShowTheirStageAndSayWhyAtTheLimits)
     EXPECT_EQ(editor_state.current_stage, 1);
 }
 
+// A stage of 128 columns from one piece of 16, the stages put in another
+// order, and every step taken back one at a time.
+TEST_F(RegionKeys, AWholeStageFromOnePieceThenReorderedAndUndone)
+{
+    run_keys("d*3 l Down*7 d l Up*3 d*2 Right*4 Space Home Up*4");   // the piece: columns 0..15
+    const Level fresh_piece = level;
+    const std::size_t start_steps = editor.work.history.undo_count();
+    run_keys("Right*127 Home Shift+Right*15 Shift+Down*7 Ctrl+C Right Ctrl+V");
+    for (int i = 0; i < 6; ++i)
+        run_keys("PgUp Ctrl+V");
+    EXPECT_EQ(level.stages[0].width, 128);
+    for (int c = 0; c < GRID_COLUMNS; ++c)
+        ASSERT_EQ(level.grid[0][c], fresh_piece.grid[0][c % 16]) << "column " << c;
+    const Level built = level;
+    run_keys("Ctrl+D F10 F8 F8 d Space Ctrl+PgUp Ctrl+PgUp");   // a copy, then a third stage moved first
+    EXPECT_EQ(level.stage_count, 3);
+    EXPECT_EQ(editor_state.current_stage, 0);
+    EXPECT_EQ(level.grid[1], built.grid[0]);
+    EXPECT_EQ(level.grid[2], built.grid[0]);
+    std::size_t steps = editor.work.history.undo_count() - start_steps;
+    // The widening by Right (112 steps), seven pastes, the copy, the added
+    // stage, the tile, two moves.
+    EXPECT_EQ(steps, 112u + 7 + 1 + 1 + 1 + 2);
+    for (; steps > 0; --steps)
+        run_keys("Ctrl+Z");
+    EXPECT_EQ(level, fresh_piece);
+}
+
 // The selection's outline in the view, on the border pixels of its cells,
 // cut off where the view ends; the stage cursor lies over it.
 TEST_F(RegionKeys, TheSelectionIsOutlinedInTheView)
