@@ -342,6 +342,36 @@ TEST_F(KeyTable, EveryKeyDoesWhatItsCodeAlwaysDid)
     EXPECT_TRUE(std::filesystem::exists("S.OBJ"));
 }
 
+// Shift and Ctrl held change no key's effect on the level and the cursors:
+// Shift only stretches a selection with the cursor keys and makes holes of
+// a paste, which in the busy session has nothing to paste.
+TEST_F(KeyTable, ShiftAndCtrlHeldLeaveEveryKeyAsItWas)
+{
+    const std::vector<std::uint8_t> file = loaded_file();
+    std::ofstream("L.OBJ", std::ios::binary).write(reinterpret_cast<const char*>(file.data()),
+                                                   static_cast<std::streamsize>(file.size()));
+    for (const std::uint8_t held : {std::uint8_t{SHIFT_FLAG_LEFT_SHIFT}, std::uint8_t{SHIFT_FLAG_RIGHT_SHIFT | SHIFT_FLAG_CTRL}})
+        for (const PcKey key : every_key()) {
+            SCOPED_TRACE(describe(key) + " with shift state " + std::to_string(held));
+            const Behaviour expected = today(key);
+            set_busy_model();
+            Level want_level = level;
+            EditorState want_state = editor_state;
+            expected.effect(want_level, want_state);
+            want_state.selected_tile = static_cast<std::int16_t>(want_state.picker_y * 10 + want_state.picker_x);
+
+            headless_push_event({HostInput::key, key, {}, held});
+            std::vector<HostEvent> answers;
+            std::string error;
+            ASSERT_TRUE(parse_key_script(expected.answers, answers, error));
+            push_script_keys(answers);
+            EXPECT_EQ(editor_turn(editor), expected.result);
+            EXPECT_EQ(headless_keys_left(), 0u);
+            EXPECT_EQ(level, want_level);
+            EXPECT_EQ(editor_state, want_state);
+        }
+}
+
 // Each binding's keys are exactly the keys whose code ran its command.
 TEST_F(KeyTable, EachBindingListsExactlyTheKeysThatReachIt)
 {
