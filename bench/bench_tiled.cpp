@@ -1,8 +1,8 @@
 // A full level (20 stages of width 128) out to a Tiled map and back, as
-// skyvane-level export and import do it, each next to its floor: export
-// against the safe write of the map alone, import against F2's save of the
-// same level (which the import ends with). Goal: each at most 5 ms of its
-// own. Then the two as whole processes against one `tiled --export-map json`
+// skyvane-level export and import do it, each next to its floor: in memory
+// against the project file's own encoding and decoding (goal: each at most
+// 5 ms); with the disk, export against the safe write of the map alone and
+// import against F2's save of the same level, which the import ends with. Then the two as whole processes against one `tiled --export-map json`
 // of the same map (goal: at least 10 times faster).
 #include <chrono>
 #include <cstdlib>
@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "bench/bench_support.h"
+#include "level/build_files.h"
 #include "level/project_file.h"
 #include "level/tiled_level.h"
 #include "level/tiled_map_file.h"
@@ -70,6 +71,56 @@ std::string import_map(const std::string& path, const char* name)
     return save_level_as(level->level, name).why();
 }
 
+// The same work in memory, without the disk: the project file's bytes to the
+// map's text, and the map's text to the bytes of the files a save writes.
+// Floor: the project file encoded and decoded, the kit's own format's round.
+void BM_TiledInMemoryOverFloor(benchmark::State& state)
+{
+    auto level = std::make_unique<Level>();
+    fill_full_level(*level);
+    const Bytes project = encode_project(*level);
+    const bool json = state.range(1) == 1;
+    const bool exporting = state.range(0) == 0;
+    const auto export_text = [&] {
+        const DecodedProject decoded = decode_project(project);
+        auto loaded = std::make_unique<Level>();
+        apply_project(*decoded.project, *loaded);
+        const Result<TiledMap> map = map_of_level(*loaded, "#7dbef7");
+        return json ? encode_tmj(*map) : encode_tmx(*map);
+    };
+    const std::string text = export_text();
+    const TilesetLoader kit = [](const std::string&) { return Result<MapTileset>(kit_tileset()); };
+    const auto import_files = [&] {
+        const Result<TiledMap> map = json ? read_tmj(text) : read_tmx(text);
+        const Result<LevelOfMap> back = level_of_map(*map, kit);
+        std::vector<Bytes> files = {encode_project(back->level), encode_build_header(back->level)};
+        for (int s = 0; s < back->level.stage_count; ++s)
+            write_stage_record(files.emplace_back(), back->level, s);
+        return files;
+    };
+    if (import_files().front() != project) {
+        state.SkipWithError("the level did not come back from its map");
+        return;
+    }
+    time_against_floor(
+        state,
+        [&] {
+            if (exporting)
+                benchmark::DoNotOptimize(export_text());
+            else
+                benchmark::DoNotOptimize(import_files());
+        },
+        [&] {
+            auto loaded = std::make_unique<Level>();
+            apply_project(*decode_project(project).project, *loaded);
+            benchmark::DoNotOptimize(encode_project(*loaded));
+        });
+    state.counters["goal_us"] = GOAL_US;
+}
+// Export then import, each in TMX and in JSON.
+BENCHMARK(BM_TiledInMemoryOverFloor)->Args({0, 0})->Args({0, 1})->Args({1, 0})->Args({1, 1})
+    ->Unit(benchmark::kMicrosecond);
+
 void BM_TiledExportOverFloor(benchmark::State& state)
 {
     const AssetScratch scratch("bench-tiled");
@@ -109,9 +160,6 @@ void BM_TiledImportOverSave(benchmark::State& state)
     time_against_floor(
         state, [&] { benchmark::DoNotOptimize(import_map(path, "BACK")); },
         [&] { benchmark::DoNotOptimize(save_level_as(*level, "SAVED")); });
-    // The import's own part: reading and checking the map, over the save.
-    state.counters["own_us"] = state.counters["work_us"] - state.counters["floor_us"];
-    state.counters["goal_us"] = GOAL_US;
 }
 BENCHMARK(BM_TiledImportOverSave)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
