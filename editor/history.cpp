@@ -5,6 +5,9 @@
 
 #include <algorithm>
 #include <cstring>
+#include <tuple>
+#include <type_traits>
+#include <utility>
 
 namespace {
 
@@ -16,9 +19,6 @@ constexpr std::size_t RUN_MERGE_GAP = 2;
 // Deltas larger than this are deflated when that makes them smaller: whole
 // stages moved by an insert or a delete, or a load, mostly repeat themselves.
 constexpr std::size_t PACK_THRESHOLD = 512;
-
-std::uint8_t* grid_bytes(Level& level) { return &level.grid[0][0][0]; }
-const std::uint8_t* grid_bytes(const Level& level) { return &level.grid[0][0][0]; }
 
 std::uint64_t load_word(const std::uint8_t* at)
 {
@@ -47,18 +47,23 @@ std::size_t get_count(const std::uint8_t*& at)
     }
 }
 
-void put_flip16(std::vector<std::uint8_t>& out, std::int16_t a, std::int16_t b)
+// A field's XOR with its new value, little-endian, in as many bytes as the field has.
+template <typename Field>
+void put_flip(std::vector<std::uint8_t>& out, Field now, Field old)
 {
-    const auto flip = static_cast<std::uint16_t>(a ^ b);
-    out.push_back(static_cast<std::uint8_t>(flip & 0xFF));
-    out.push_back(static_cast<std::uint8_t>(flip >> 8));
+    static_assert(std::is_integral_v<Field>, "a stage record holds numbers only");
+    const auto flip = static_cast<std::make_unsigned_t<Field>>(now ^ old);
+    for (std::size_t i = 0; i < sizeof(Field); ++i)
+        out.push_back(static_cast<std::uint8_t>(flip >> (8 * i)));
 }
 
-void apply_flip16(std::int16_t& field, const std::uint8_t*& at)
+template <typename Field>
+void apply_flip(Field& field, const std::uint8_t*& at)
 {
-    const auto flip = static_cast<std::uint16_t>(at[0] | (at[1] << 8));
-    field = static_cast<std::int16_t>(static_cast<std::uint16_t>(field) ^ flip);
-    at += 2;
+    std::make_unsigned_t<Field> flip = 0;
+    for (std::size_t i = 0; i < sizeof(Field); ++i)
+        flip = static_cast<std::make_unsigned_t<Field>>(flip | std::make_unsigned_t<Field>{*at++} << (8 * i));
+    field = static_cast<Field>(static_cast<std::make_unsigned_t<Field>>(field) ^ flip);
 }
 
 // The first byte at or after from where the grids differ; GRID_BYTES if none.
@@ -79,7 +84,8 @@ std::size_t next_difference(const std::uint8_t* now, const std::uint8_t* old, st
     return from;
 }
 
-void put_grid_runs(std::vector<std::uint8_t>& out, const std::uint8_t* now, const std::uint8_t* old)
+// Kept out of record(): inlined into it, the loop runs about a tenth slower.
+[[gnu::noinline]] void put_grid_runs(std::vector<std::uint8_t>& out, const std::uint8_t* now, const std::uint8_t* old)
 {
     std::size_t last_end = 0;
     for (std::size_t start = next_difference(now, old, 0); start < GRID_BYTES;
@@ -94,6 +100,20 @@ void put_grid_runs(std::vector<std::uint8_t>& out, const std::uint8_t* now, cons
         for (std::size_t j = start; j < end; ++j)
             out.push_back(static_cast<std::uint8_t>(now[j] ^ old[j]));
         last_end = end;
+    }
+}
+
+// The runs put_grid_runs() wrote, from at to end, XORed into grid.
+void apply_grid_runs(std::uint8_t* grid, const std::uint8_t* at, const std::uint8_t* const end)
+{
+    std::size_t offset = 0;
+    while (at < end) {
+        offset += get_count(at);
+        const std::size_t length = get_count(at);
+        for (std::size_t j = 0; j < length; ++j)
+            grid[offset + j] ^= at[j];
+        at += length;
+        offset += length;
     }
 }
 
@@ -112,6 +132,83 @@ constexpr std::size_t deque_slot_bytes()
     constexpr std::size_t BLOCK = 512;
     constexpr std::size_t per_block = sizeof(T) < BLOCK ? BLOCK / sizeof(T) : 1;
     return (heap_bytes(per_block * sizeof(T)) + sizeof(void*) + per_block - 1) / per_block;
+}
+
+// ---- The fields of a level, listed once -----------------------------------
+// The history compares levels, makes a step and takes it back or does it
+// again by walking these two lists, so whatever counts as a change is also
+// restored. Each list is a structured binding, which has to name every
+// field: a field added to Level or Stage stops it compiling until it is
+// listed here, and record() checks that a step has room for each.
+
+// A stage record's fields, in the order a step's delta holds them.
+template <typename S>   // Stage or const Stage
+auto stage_fields(S& stage)
+{
+    auto& [width, time, task] = stage;
+    return std::tie(width, time, task);
+}
+
+// A level's fields, in the order a step holds them: the stage count, the
+// stage records, the grid, the title, the author.
+template <typename L>   // Level or const Level
+auto level_fields(L& level)
+{
+    auto& [stage_count, stages, grid, title, author] = level;
+    return std::tie(stage_count, stages, grid, title, author);
+}
+
+// visit(field of a, field of b) for each pair of matching fields, in order.
+template <typename FieldsA, typename FieldsB, typename Visit>
+void for_each_field_pair(const FieldsA& a, const FieldsB& b, Visit&& visit)
+{
+    [&]<std::size_t... I>(std::index_sequence<I...>) {
+        (visit(std::get<I>(a), std::get<I>(b)), ...);
+    }(std::make_index_sequence<std::tuple_size_v<FieldsA>>{});
+}
+
+// visit(field) for each field, in order.
+template <typename Fields, typename Visit>
+void for_each_field(const Fields& fields, Visit&& visit)
+{
+    std::apply([&](auto&... field) { (visit(field), ...); }, fields);
+}
+
+using StageRecords = decltype(Level::stages);
+using Grid = decltype(Level::grid);
+using Text = std::optional<std::string>;
+
+// How many of the fields are of type Wanted.
+template <typename Wanted, typename Fields>
+constexpr std::size_t fields_of = []<std::size_t... I>(std::index_sequence<I...>) {
+    return (std::size_t{std::is_same_v<std::remove_cvref_t<std::tuple_element_t<I, Fields>>, Wanted>} + ... + 0);
+}(std::make_index_sequence<std::tuple_size_v<Fields>>{});
+
+bool same_stage(const Stage& a, const Stage& b)
+{
+    return std::apply(
+        [&](auto... x) { return std::apply([&](auto... y) { return ((x == y) && ...); }, stage_fields(b)); },
+        stage_fields(a));
+}
+
+// Whether two levels hold the same, field by field; the grid as one block of
+// bytes, many times faster than cell by cell.
+bool same_level(const Level& a, const Level& b)
+{
+    static_assert(sizeof(Grid) == GRID_BYTES, "the grid is one block of bytes");
+    bool same = true;
+    for_each_field_pair(level_fields(a), level_fields(b), [&](const auto& x, const auto& y) {
+        using Field = std::remove_cvref_t<decltype(x)>;
+        if (!same)
+            return;
+        if constexpr (std::is_same_v<Field, Grid>)
+            same = std::memcmp(x.data(), y.data(), sizeof(Grid)) == 0;
+        else if constexpr (std::is_same_v<Field, StageRecords>)
+            same = std::equal(x.begin(), x.end(), y.begin(), same_stage);
+        else
+            same = x == y;
+    });
+    return same;
 }
 
 }  // namespace
@@ -134,8 +231,12 @@ void UndoHistory::reset(const Level& level)
 
 std::size_t UndoHistory::fixed_memory_bytes() const
 {
-    return sizeof(UndoHistory) + text_heap_bytes(seen_.title) + text_heap_bytes(seen_.author) +
-           (scratch_.capacity() > 0 ? heap_bytes(scratch_.capacity()) : 0);
+    std::size_t bytes = sizeof(UndoHistory) + (scratch_.capacity() > 0 ? heap_bytes(scratch_.capacity()) : 0);
+    for_each_field(level_fields(seen_), [&](const auto& field) {
+        if constexpr (std::is_same_v<std::remove_cvref_t<decltype(field)>, Text>)
+            bytes += text_heap_bytes(field);
+    });
+    return bytes;
 }
 
 std::size_t UndoHistory::step_bytes(const Step& step)
@@ -144,10 +245,9 @@ std::size_t UndoHistory::step_bytes(const Step& step)
     if (step.delta.capacity() > 0)
         bytes += heap_bytes(step.delta.capacity());
     if (step.texts) {
-        const TextChange& t = *step.texts;
-        bytes += heap_bytes(sizeof(TextChange)) + text_heap_bytes(t.title_before) +
-                 text_heap_bytes(t.title_after) + text_heap_bytes(t.author_before) +
-                 text_heap_bytes(t.author_after);
+        bytes += heap_bytes(sizeof(TextChange));
+        for (std::size_t slot = 0; slot < LEVEL_TEXTS; ++slot)
+            bytes += text_heap_bytes(step.texts->before[slot]) + text_heap_bytes(step.texts->after[slot]);
     }
     return bytes;
 }
@@ -163,27 +263,48 @@ bool UndoHistory::record(const Level& level, const StepPlace& before, const Step
         group_last_ = after;
         return false;
     }
-    if (level == seen_)
+    if (same_level(level, seen_))
         return false;
+    // A step has room for one number of the level (the stage count), its
+    // stage records, its grid and LEVEL_TEXTS texts.
+    using Fields = decltype(level_fields(level));
+    static_assert(fields_of<decltype(Step::count_flip), Fields> == 1 && fields_of<StageRecords, Fields> == 1 &&
+                      fields_of<Grid, Fields> == 1 && fields_of<Text, Fields> == LEVEL_TEXTS &&
+                      std::tuple_size_v<Fields> == 3 + LEVEL_TEXTS,
+                  "a step carries each field of Level, and only once");
 
     Step step;
     step.before = before;
     step.after = after;
-    step.stage_count_flip = static_cast<std::int16_t>(level.stage_count ^ seen_.stage_count);
 
     std::vector<std::uint8_t>& delta = scratch_;
     delta.clear();
-    for (int s = 0; s < MAX_STAGES; ++s) {
-        const Stage& now = level.stages[s];
-        const Stage& old = seen_.stages[s];
-        if (now == old)
-            continue;
-        step.stages_changed |= std::uint32_t{1} << s;
-        delta.push_back(static_cast<std::uint8_t>(now.width ^ old.width));
-        put_flip16(delta, now.time, old.time);
-        put_flip16(delta, now.task, old.task);
-    }
-    put_grid_runs(delta, grid_bytes(level), grid_bytes(seen_));
+    std::size_t text = 0;
+    for_each_field_pair(level_fields(level), level_fields(seen_), [&](const auto& now, const auto& old) {
+        using Field = std::remove_cvref_t<decltype(now)>;
+        if constexpr (std::is_integral_v<Field>) {
+            step.count_flip = static_cast<Field>(now ^ old);
+        } else if constexpr (std::is_same_v<Field, StageRecords>) {
+            for (int s = 0; s < MAX_STAGES; ++s) {
+                if (same_stage(now[s], old[s]))
+                    continue;
+                step.stages_changed |= std::uint32_t{1} << s;
+                for_each_field_pair(stage_fields(now[s]), stage_fields(old[s]),
+                                    [&](auto n, auto o) { put_flip(delta, n, o); });
+            }
+        } else if constexpr (std::is_same_v<Field, Grid>) {
+            put_grid_runs(delta, &now[0][0][0], &old[0][0][0]);
+        } else {
+            const std::size_t slot = text++;
+            if (now != old) {
+                if (!step.texts)
+                    step.texts = std::make_unique<TextChange>();
+                step.texts->changed[slot] = true;
+                step.texts->before[slot] = old;
+                step.texts->after[slot] = now;
+            }
+        }
+    });
     step.delta_size = static_cast<std::uint32_t>(delta.size());
 
     if (delta.size() > PACK_THRESHOLD) {
@@ -197,21 +318,6 @@ bool UndoHistory::record(const Level& level, const StepPlace& before, const Step
     }
     if (!step.packed)
         step.delta.assign(delta.begin(), delta.end());   // exactly as large as needed
-
-    if (level.title != seen_.title || level.author != seen_.author) {
-        step.texts = std::make_unique<TextChange>();
-        TextChange& t = *step.texts;
-        t.title_changed = level.title != seen_.title;
-        t.author_changed = level.author != seen_.author;
-        if (t.title_changed) {
-            t.title_before = seen_.title;
-            t.title_after = level.title;
-        }
-        if (t.author_changed) {
-            t.author_before = seen_.author;
-            t.author_after = level.author;
-        }
-    }
 
     apply(step, delta, seen_, true);
     add_step(std::move(step));
@@ -294,36 +400,27 @@ const std::vector<std::uint8_t>* UndoHistory::delta_of(const Step& step)
 
 void UndoHistory::apply(const Step& step, const std::vector<std::uint8_t>& delta, Level& target, bool forward)
 {
-    target.stage_count = static_cast<std::int16_t>(target.stage_count ^ step.stage_count_flip);
-
     const std::uint8_t* at = delta.data();
     const std::uint8_t* const end = at + delta.size();
-    for (int s = 0; s < MAX_STAGES; ++s) {
-        if ((step.stages_changed >> s & 1u) == 0)
-            continue;
-        Stage& stage = target.stages[s];
-        stage.width = static_cast<std::uint8_t>(stage.width ^ *at++);
-        apply_flip16(stage.time, at);
-        apply_flip16(stage.task, at);
-    }
-    std::uint8_t* grid = grid_bytes(target);
-    std::size_t offset = 0;
-    while (at < end) {
-        offset += get_count(at);
-        const std::size_t length = get_count(at);
-        for (std::size_t j = 0; j < length; ++j)
-            grid[offset + j] ^= at[j];
-        at += length;
-        offset += length;
-    }
-
-    if (step.texts) {
-        const TextChange& t = *step.texts;
-        if (t.title_changed)
-            target.title = forward ? t.title_after : t.title_before;
-        if (t.author_changed)
-            target.author = forward ? t.author_after : t.author_before;
-    }
+    std::size_t text = 0;
+    for_each_field(level_fields(target), [&](auto& field) {
+        using Field = std::remove_cvref_t<decltype(field)>;
+        if constexpr (std::is_integral_v<Field>) {
+            field = static_cast<Field>(field ^ step.count_flip);
+        } else if constexpr (std::is_same_v<Field, StageRecords>) {
+            for (int s = 0; s < MAX_STAGES; ++s) {
+                if ((step.stages_changed >> s & 1u) != 0)
+                    for_each_field(stage_fields(field[s]), [&](auto& stage_field) { apply_flip(stage_field, at); });
+            }
+        } else if constexpr (std::is_same_v<Field, Grid>) {
+            apply_grid_runs(&field[0][0][0], at, end);
+            at = end;
+        } else {
+            const std::size_t slot = text++;
+            if (step.texts && step.texts->changed[slot])
+                field = forward ? step.texts->after[slot] : step.texts->before[slot];
+        }
+    });
 }
 
 void UndoHistory::add_step(Step step)

@@ -15,6 +15,7 @@
 // undoing every step gives back exactly the level the history started with.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <deque>
@@ -101,16 +102,17 @@ public:
     std::size_t newest_step_bytes() const;
 
 private:
+    // The level's texts (its title and author), in the order of its fields;
+    // before and after are kept only for those that changed.
+    static constexpr std::size_t LEVEL_TEXTS = 2;
     struct TextChange {
-        bool title_changed = false;
-        bool author_changed = false;
-        std::optional<std::string> title_before, title_after;
-        std::optional<std::string> author_before, author_after;
+        std::array<bool, LEVEL_TEXTS> changed{};
+        std::array<std::optional<std::string>, LEVEL_TEXTS> before, after;
     };
     struct Step {
         StepPlace before;
         StepPlace after;
-        std::int16_t stage_count_flip = 0;   // old count XOR new count
+        std::int16_t count_flip = 0;         // old stage count XOR new count
         std::uint32_t stages_changed = 0;    // bit s: stage record s changed
         bool packed = false;                 // delta is deflated
         std::uint32_t delta_size = 0;        // bytes of delta before packing
