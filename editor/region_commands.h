@@ -5,9 +5,9 @@
 //
 // The operations themselves are regions.h's; here they meet the cursor, the
 // current stage and the line of news. A selection lives in the session
-// until a cursor key or a click without Shift, a change of stage, F3 or a
-// change of the level ends it (settle_selection); a Shift+cursor key that
-// widens the stage keeps it. The clipboard lives for the session. Each
+// until a cursor key without Shift, a click without Shift (mouse_actions.h),
+// the wheel, a change of stage, F3 or a change of the level ends it
+// (settle_selection); a Shift+cursor key that widens the stage keeps it. The clipboard lives for the session. Each
 // change of the level is one turn, so the undo history makes it one step.
 #pragma once
 
