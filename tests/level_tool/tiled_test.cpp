@@ -595,3 +595,29 @@ TEST_F(TiledPeerTest, ALevelChangedInTiledComesBackAndBuilds) {
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_TRUE(fs::exists(back / "LVL.86s"));
 }
+
+// Export goes on past a level it cannot read, each failure one line; -o names
+// the map of one level only, and its name says the format.
+TEST_F(TiledTest, ExportSaysWhichLevelFailedAndGoesOn) {
+    save_level("F2 \"LVL\" Enter Esc");
+    write_bytes(dir / "BAD.OBJ", Bytes{0});
+    ToolRun run = run_tool({"export", "BAD.OBJ", "GONE.OBJ", "saved/LVL.OBJ"});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.out, "saved/LVL.tmx: 1 stage\n");
+    const std::vector<std::string> lines = lines_of(run.err);
+    ASSERT_EQ(lines.size(), 2u) << run.err;
+    EXPECT_EQ(lines[0].rfind("skyvane-level export: BAD.OBJ: ", 0), 0u) << lines[0];
+    EXPECT_EQ(lines[1], "skyvane-level export: GONE.OBJ: cannot read: no such file");
+    EXPECT_FALSE(fs::exists(dir / "BAD.tmx"));
+    EXPECT_TRUE(fs::exists(dir / "saved" / "skyvane-tiles.tsx"));
+
+    run = run_tool({"export", "BAD.OBJ", "saved/LVL.OBJ", "-o", "two.tmx"});
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(lines_of(run.err).front(), "skyvane-level export: -o names the map of one level only");
+    run = run_tool({"export", "saved/LVL.OBJ", "-o", "map.xml"});
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(lines_of(run.err).front(), "skyvane-level export: the map's name must end in .tmx, .tmj or .json");
+    run = run_tool({"export", "saved/LVL.OBJ", "-o", "no-such-folder/map.tmx"});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err, "skyvane-level export: cannot write no-such-folder/skyvane-tiles.png: No such file or directory\n");
+}
