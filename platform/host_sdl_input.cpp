@@ -8,6 +8,7 @@
 
 #include "platform/host_sdl.h"
 #include "platform/key_translation.h"
+#include "platform/sdl_keys.h"
 
 namespace {
 
@@ -96,7 +97,7 @@ void take_key_down(const SDL_KeyboardEvent& event)
     }
     SDL_Event text;
     const bool text_follows = SDL_PeepEvents(&text, 1, SDL_PEEKEVENT, SDL_TEXTINPUT, SDL_TEXTINPUT) > 0;
-    const KeyTranslation press = translate_key(key.sym, key_modifiers(key.mod), text_follows);
+    const KeyTranslation press = translate_key(desktop_key_from_sdl(key.sym), key_modifiers(key.mod), text_follows);
     input.swallow_text = press.handled;
     if (press.key != NO_KEY)
         deliver_key(press.key);

@@ -1,8 +1,5 @@
-// key_translation.cpp -- the tables from desktop keys to PC codes. Only the
-// keycode numbers come from SDL's headers; nothing here needs the library.
+// key_translation.cpp -- the tables from desktop keys to PC codes.
 #include "platform/key_translation.h"
-
-#include <SDL_keycode.h>
 
 #include <algorithm>
 
@@ -10,7 +7,7 @@ namespace {
 
 // Keys that produce no text: what they give alone and with Shift, Ctrl, Alt.
 struct SpecialKey {
-    int keycode;
+    DesktopKey key;
     PcKey plain, shift, ctrl, alt;
     bool keypad;   // a keypad digit key: navigation only when Num Lock is off
 };
@@ -19,63 +16,60 @@ constexpr PcKey chr(PcCode ascii) { return ordinary_key(ascii); }
 constexpr PcKey ext(PcCode scan) { return extended_key(scan); }
 
 // A function key: its code in each of the four blocks.
-constexpr SpecialKey function_key(int keycode, int number)
+constexpr SpecialKey function_key(int number)
 {
-    return {keycode, ext(scan_f(number)), ext(scan_shift_f(number)), ext(scan_ctrl_f(number)),
+    return {desktop_f(number), ext(scan_f(number)), ext(scan_shift_f(number)), ext(scan_ctrl_f(number)),
             ext(scan_alt_f(number)), false};
 }
 // A cursor key: Shift gives the plain code.
-constexpr SpecialKey cursor_key(int keycode, PcCode plain, PcCode ctrl, PcCode alt)
+constexpr SpecialKey cursor_key(DesktopKey key, PcCode plain, PcCode ctrl, PcCode alt)
 {
-    return {keycode, ext(plain), ext(plain), ext(ctrl), ext(alt), false};
+    return {key, ext(plain), ext(plain), ext(ctrl), ext(alt), false};
 }
 // A keypad key with Num Lock off: a cursor key without Alt codes.
-constexpr SpecialKey keypad_key(int keycode, PcKey plain, PcCode ctrl)
+constexpr SpecialKey keypad_key(DesktopKey key, PcKey plain, PcCode ctrl)
 {
-    return {keycode, plain, plain, ext(ctrl), NO_KEY, true};
+    return {key, plain, plain, ext(ctrl), NO_KEY, true};
 }
 
 // clang-format off
 constexpr SpecialKey SPECIAL_KEYS[] = {
-    {SDLK_RETURN,    chr(KEY_ENTER),     chr(KEY_ENTER),      chr(KEY_LINE_FEED),      ext(SCAN_ALT_ENTER),        false},
-    {SDLK_KP_ENTER,  chr(KEY_ENTER),     chr(KEY_ENTER),      chr(KEY_LINE_FEED),      ext(SCAN_ALT_KEYPAD_ENTER), false},
-    {SDLK_BACKSPACE, chr(KEY_BACKSPACE), chr(KEY_BACKSPACE),  chr(KEY_CTRL_BACKSPACE), ext(SCAN_ALT_BACKSPACE),    false},
-    {SDLK_TAB,       chr(KEY_TAB),       ext(SCAN_SHIFT_TAB), ext(SCAN_CTRL_TAB),      ext(SCAN_ALT_TAB),          false},
-    {SDLK_ESCAPE,    chr(KEY_ESCAPE),    chr(KEY_ESCAPE),     chr(KEY_ESCAPE),         ext(SCAN_ALT_ESCAPE),       false},
-    function_key(SDLK_F1, 1),  function_key(SDLK_F2, 2),   function_key(SDLK_F3, 3),   function_key(SDLK_F4, 4),
-    function_key(SDLK_F5, 5),  function_key(SDLK_F6, 6),   function_key(SDLK_F7, 7),   function_key(SDLK_F8, 8),
-    function_key(SDLK_F9, 9),  function_key(SDLK_F10, 10), function_key(SDLK_F11, 11), function_key(SDLK_F12, 12),
-    cursor_key(SDLK_HOME,     SCAN_HOME,      SCAN_CTRL_HOME,      SCAN_ALT_HOME),
-    cursor_key(SDLK_UP,       SCAN_UP,        SCAN_CTRL_UP,        SCAN_ALT_UP),
-    cursor_key(SDLK_PAGEUP,   SCAN_PAGE_UP,   SCAN_CTRL_PAGE_UP,   SCAN_ALT_PAGE_UP),
-    cursor_key(SDLK_LEFT,     SCAN_LEFT,      SCAN_CTRL_LEFT,      SCAN_ALT_LEFT),
-    cursor_key(SDLK_RIGHT,    SCAN_RIGHT,     SCAN_CTRL_RIGHT,     SCAN_ALT_RIGHT),
-    cursor_key(SDLK_END,      SCAN_END,       SCAN_CTRL_END,       SCAN_ALT_END),
-    cursor_key(SDLK_DOWN,     SCAN_DOWN,      SCAN_CTRL_DOWN,      SCAN_ALT_DOWN),
-    cursor_key(SDLK_PAGEDOWN, SCAN_PAGE_DOWN, SCAN_CTRL_PAGE_DOWN, SCAN_ALT_PAGE_DOWN),
-    cursor_key(SDLK_INSERT,   SCAN_INSERT,    SCAN_CTRL_INSERT,    SCAN_ALT_INSERT),
-    cursor_key(SDLK_DELETE,   SCAN_DELETE,    SCAN_CTRL_DELETE,    SCAN_ALT_DELETE),
-    keypad_key(SDLK_KP_7,      ext(SCAN_HOME),      SCAN_CTRL_HOME),
-    keypad_key(SDLK_KP_8,      ext(SCAN_UP),        SCAN_CTRL_UP),
-    keypad_key(SDLK_KP_9,      ext(SCAN_PAGE_UP),   SCAN_CTRL_PAGE_UP),
-    keypad_key(SDLK_KP_4,      ext(SCAN_LEFT),      SCAN_CTRL_LEFT),
-    keypad_key(SDLK_KP_5,      NO_KEY,              SCAN_CTRL_KEYPAD_5),
-    keypad_key(SDLK_KP_6,      ext(SCAN_RIGHT),     SCAN_CTRL_RIGHT),
-    keypad_key(SDLK_KP_1,      ext(SCAN_END),       SCAN_CTRL_END),
-    keypad_key(SDLK_KP_2,      ext(SCAN_DOWN),      SCAN_CTRL_DOWN),
-    keypad_key(SDLK_KP_3,      ext(SCAN_PAGE_DOWN), SCAN_CTRL_PAGE_DOWN),
-    keypad_key(SDLK_KP_0,      ext(SCAN_INSERT),    SCAN_CTRL_INSERT),
-    keypad_key(SDLK_KP_PERIOD, ext(SCAN_DELETE),    SCAN_CTRL_DELETE),
+    {DESKTOP_ENTER,        chr(KEY_ENTER),     chr(KEY_ENTER),      chr(KEY_LINE_FEED),      ext(SCAN_ALT_ENTER),        false},
+    {DESKTOP_KEYPAD_ENTER, chr(KEY_ENTER),     chr(KEY_ENTER),      chr(KEY_LINE_FEED),      ext(SCAN_ALT_KEYPAD_ENTER), false},
+    {DESKTOP_BACKSPACE,    chr(KEY_BACKSPACE), chr(KEY_BACKSPACE),  chr(KEY_CTRL_BACKSPACE), ext(SCAN_ALT_BACKSPACE),    false},
+    {DESKTOP_TAB,          chr(KEY_TAB),       ext(SCAN_SHIFT_TAB), ext(SCAN_CTRL_TAB),      ext(SCAN_ALT_TAB),          false},
+    {DESKTOP_ESCAPE,       chr(KEY_ESCAPE),    chr(KEY_ESCAPE),     chr(KEY_ESCAPE),         ext(SCAN_ALT_ESCAPE),       false},
+    function_key(1), function_key(2), function_key(3),  function_key(4),  function_key(5),  function_key(6),
+    function_key(7), function_key(8), function_key(9),  function_key(10), function_key(11), function_key(12),
+    cursor_key(DESKTOP_HOME,      SCAN_HOME,      SCAN_CTRL_HOME,      SCAN_ALT_HOME),
+    cursor_key(DESKTOP_UP,        SCAN_UP,        SCAN_CTRL_UP,        SCAN_ALT_UP),
+    cursor_key(DESKTOP_PAGE_UP,   SCAN_PAGE_UP,   SCAN_CTRL_PAGE_UP,   SCAN_ALT_PAGE_UP),
+    cursor_key(DESKTOP_LEFT,      SCAN_LEFT,      SCAN_CTRL_LEFT,      SCAN_ALT_LEFT),
+    cursor_key(DESKTOP_RIGHT,     SCAN_RIGHT,     SCAN_CTRL_RIGHT,     SCAN_ALT_RIGHT),
+    cursor_key(DESKTOP_END,       SCAN_END,       SCAN_CTRL_END,       SCAN_ALT_END),
+    cursor_key(DESKTOP_DOWN,      SCAN_DOWN,      SCAN_CTRL_DOWN,      SCAN_ALT_DOWN),
+    cursor_key(DESKTOP_PAGE_DOWN, SCAN_PAGE_DOWN, SCAN_CTRL_PAGE_DOWN, SCAN_ALT_PAGE_DOWN),
+    cursor_key(DESKTOP_INSERT,    SCAN_INSERT,    SCAN_CTRL_INSERT,    SCAN_ALT_INSERT),
+    cursor_key(DESKTOP_DELETE,    SCAN_DELETE,    SCAN_CTRL_DELETE,    SCAN_ALT_DELETE),
+    keypad_key(desktop_keypad(7),     ext(SCAN_HOME),      SCAN_CTRL_HOME),
+    keypad_key(desktop_keypad(8),     ext(SCAN_UP),        SCAN_CTRL_UP),
+    keypad_key(desktop_keypad(9),     ext(SCAN_PAGE_UP),   SCAN_CTRL_PAGE_UP),
+    keypad_key(desktop_keypad(4),     ext(SCAN_LEFT),      SCAN_CTRL_LEFT),
+    keypad_key(desktop_keypad(5),     NO_KEY,              SCAN_CTRL_KEYPAD_5),
+    keypad_key(desktop_keypad(6),     ext(SCAN_RIGHT),     SCAN_CTRL_RIGHT),
+    keypad_key(desktop_keypad(1),     ext(SCAN_END),       SCAN_CTRL_END),
+    keypad_key(desktop_keypad(2),     ext(SCAN_DOWN),      SCAN_CTRL_DOWN),
+    keypad_key(desktop_keypad(3),     ext(SCAN_PAGE_DOWN), SCAN_CTRL_PAGE_DOWN),
+    keypad_key(desktop_keypad(0),     ext(SCAN_INSERT),    SCAN_CTRL_INSERT),
+    keypad_key(DESKTOP_KEYPAD_PERIOD, ext(SCAN_DELETE),    SCAN_CTRL_DELETE),
 };
 // clang-format on
 
-// A typing key's keycode is its character without Shift; other keys have
-// the scan-code bit or lie below Space.
-bool is_typing_key(int keycode) { return keycode >= ' ' && (keycode & SDLK_SCANCODE_MASK) == 0; }
+bool is_typing_key(DesktopKey key) { return key >= ' ' && key < DESKTOP_FIRST_NAMED; }
 
 }  // namespace
 
-KeyTranslation translate_key(int keycode, unsigned modifiers, bool text_follows)
+KeyTranslation translate_key(DesktopKey key, unsigned modifiers, bool text_follows)
 {
     const bool right_alt = (modifiers & KEYMOD_RIGHT_ALT) != 0;
     const bool ctrl_held = (modifiers & KEYMOD_CTRL) != 0;
@@ -85,7 +79,7 @@ KeyTranslation translate_key(int keycode, unsigned modifiers, bool text_follows)
     const bool shift = (modifiers & KEYMOD_SHIFT) != 0;
 
     const auto* special = std::find_if(std::begin(SPECIAL_KEYS), std::end(SPECIAL_KEYS),
-                                       [keycode](const SpecialKey& k) { return k.keycode == keycode; });
+                                       [key](const SpecialKey& k) { return k.key == key; });
     if (special != std::end(SPECIAL_KEYS)) {
         if (special->keypad && !ctrl && !alt) {
             // Num Lock on (or Shift with it off) makes the keypad type digits.
@@ -101,11 +95,11 @@ KeyTranslation translate_key(int keycode, unsigned modifiers, bool text_follows)
             return {special->ctrl, true};
         return {shift ? special->shift : special->plain, true};
     }
-    if (!is_typing_key(keycode) || (!alt && !ctrl))
+    if (!is_typing_key(key) || (!alt && !ctrl))
         return {NO_KEY, false};
     // A chord with a key the PC's keyboard did not have gives nothing.
-    if (keycode > LAST_PRINTABLE)
+    if (key > LAST_PRINTABLE)
         return {NO_KEY, true};
-    const char key = static_cast<char>(keycode);
-    return {alt ? alt_chord(key) : ctrl_chord(key), true};
+    const char typed = static_cast<char>(key);
+    return {alt ? alt_chord(typed) : ctrl_chord(typed), true};
 }

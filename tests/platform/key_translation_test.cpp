@@ -1,7 +1,7 @@
 // Desktop key presses as the PC keyboard gave them: every named PC key from
 // the chord a person presses for it, the keypad with and without Num Lock,
 // typing keys with Ctrl and Alt, AltGr, and keys the PC did not have. Needs
-// no window: only SDL's keycode numbers.
+// no window: only SDL's keycode numbers, named as desktop keys first.
 #include <gtest/gtest.h>
 
 #include <SDL_keycode.h>
@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "platform/key_translation.h"
+#include "platform/sdl_keys.h"
 
 bool operator==(const KeyTranslation& a, const KeyTranslation& b) { return a.key == b.key && a.handled == b.handled; }
 
@@ -20,6 +21,12 @@ std::ostream& operator<<(std::ostream& out, const KeyTranslation& t)
 }
 
 namespace {
+
+// A press of the window's key with SDL keycode keycode.
+KeyTranslation translate_sdl(int keycode, unsigned modifiers, bool text_follows)
+{
+    return translate_key(desktop_key_from_sdl(keycode), modifiers, text_follows);
+}
 
 constexpr unsigned SHIFT = KEYMOD_SHIFT;
 constexpr unsigned CTRL = KEYMOD_CTRL;
@@ -82,12 +89,12 @@ TEST(KeyTranslation, EveryNamedPcKeyComesFromItsChord)
         unsigned modifiers = 0;
         int keycode = 0;
         ASSERT_TRUE(chord_of(named.name, modifiers, keycode));
-        const KeyTranslation got = translate_key(keycode, modifiers, false);
+        const KeyTranslation got = translate_sdl(keycode, modifiers, false);
         // Space is a typing key: its text says it.
         EXPECT_EQ(got, named.name == "Space" ? TO_TEXT : handled(pc_key(named)));
         // The right Alt without Ctrl is Alt too.
         if ((modifiers & ALT) != 0) {
-            EXPECT_EQ(translate_key(keycode, (modifiers & ~ALT) | RIGHT_ALT, false), got);
+            EXPECT_EQ(translate_sdl(keycode, (modifiers & ~ALT) | RIGHT_ALT, false), got);
         }
     }
 }
@@ -100,12 +107,12 @@ TEST(KeyTranslation, ShiftLeavesCursorKeysAndEnterAsTheyAre)
         unsigned modifiers = 0;
         int keycode = 0;
         ASSERT_TRUE(chord_of(name, modifiers, keycode));
-        EXPECT_EQ(translate_key(keycode, SHIFT, false), translate_key(keycode, 0, false));
+        EXPECT_EQ(translate_sdl(keycode, SHIFT, false), translate_sdl(keycode, 0, false));
     }
-    EXPECT_EQ(translate_key(SDLK_ESCAPE, CTRL, false), ch(KEY_ESCAPE));
+    EXPECT_EQ(translate_sdl(SDLK_ESCAPE, CTRL, false), ch(KEY_ESCAPE));
     // Ctrl with Alt is Alt.
-    EXPECT_EQ(translate_key(SDLK_LEFT, CTRL | ALT, false), ext(SCAN_ALT_LEFT));
-    EXPECT_EQ(translate_key(SDLK_F5, SHIFT | CTRL, false), ext(scan_ctrl_f(5)));
+    EXPECT_EQ(translate_sdl(SDLK_LEFT, CTRL | ALT, false), ext(SCAN_ALT_LEFT));
+    EXPECT_EQ(translate_sdl(SDLK_F5, SHIFT | CTRL, false), ext(scan_ctrl_f(5)));
 }
 
 TEST(KeyTranslation, KeypadMovesWithNumLockOffAndTypesDigitsWithItOn)
@@ -131,18 +138,18 @@ TEST(KeyTranslation, KeypadMovesWithNumLockOffAndTypesDigitsWithItOn)
     for (const Keypad& k : keypad) {
         SCOPED_TRACE(k.keycode);
         // Num Lock off: the cursor keys; Shift makes it type, as Num Lock on does.
-        EXPECT_EQ(translate_key(k.keycode, 0, false), handled(k.moves));
-        EXPECT_EQ(translate_key(k.keycode, SHIFT, false), TO_TEXT);
-        EXPECT_EQ(translate_key(k.keycode, NUM_LOCK, false), TO_TEXT);
-        EXPECT_EQ(translate_key(k.keycode, NUM_LOCK | SHIFT, false), handled(k.moves));
+        EXPECT_EQ(translate_sdl(k.keycode, 0, false), handled(k.moves));
+        EXPECT_EQ(translate_sdl(k.keycode, SHIFT, false), TO_TEXT);
+        EXPECT_EQ(translate_sdl(k.keycode, NUM_LOCK, false), TO_TEXT);
+        EXPECT_EQ(translate_sdl(k.keycode, NUM_LOCK | SHIFT, false), handled(k.moves));
         // A digit the desktop typed is the answer, whatever the lock says.
-        EXPECT_EQ(translate_key(k.keycode, 0, true), TO_TEXT);
-        EXPECT_EQ(translate_key(k.keycode, NUM_LOCK | SHIFT, true), TO_TEXT);
+        EXPECT_EQ(translate_sdl(k.keycode, 0, true), TO_TEXT);
+        EXPECT_EQ(translate_sdl(k.keycode, NUM_LOCK | SHIFT, true), TO_TEXT);
         // Ctrl gives its own codes with the lock either way; Alt gives nothing.
-        EXPECT_EQ(translate_key(k.keycode, CTRL, false), ext(k.ctrl));
-        EXPECT_EQ(translate_key(k.keycode, CTRL | NUM_LOCK, true), ext(k.ctrl));
-        EXPECT_EQ(translate_key(k.keycode, ALT, false), SWALLOWED);
-        EXPECT_EQ(translate_key(k.keycode, ALT | NUM_LOCK, true), SWALLOWED);
+        EXPECT_EQ(translate_sdl(k.keycode, CTRL, false), ext(k.ctrl));
+        EXPECT_EQ(translate_sdl(k.keycode, CTRL | NUM_LOCK, true), ext(k.ctrl));
+        EXPECT_EQ(translate_sdl(k.keycode, ALT, false), SWALLOWED);
+        EXPECT_EQ(translate_sdl(k.keycode, ALT | NUM_LOCK, true), SWALLOWED);
     }
 }
 
@@ -151,10 +158,10 @@ TEST(KeyTranslation, TypingKeysAreTextAloneAndCodesWithCtrlOrAlt)
     // Ctrl with a letter: the control characters 1..26, either shift.
     for (char letter = 'a'; letter <= 'z'; ++letter) {
         SCOPED_TRACE(letter);
-        EXPECT_EQ(translate_key(letter, 0, true), TO_TEXT);
-        EXPECT_EQ(translate_key(letter, SHIFT, true), TO_TEXT);
-        EXPECT_EQ(translate_key(letter, CTRL, true), ch(static_cast<PcCode>(letter - 'a' + 1)));
-        EXPECT_EQ(translate_key(letter, CTRL | SHIFT, false), ch(static_cast<PcCode>(letter - 'a' + 1)));
+        EXPECT_EQ(translate_sdl(letter, 0, true), TO_TEXT);
+        EXPECT_EQ(translate_sdl(letter, SHIFT, true), TO_TEXT);
+        EXPECT_EQ(translate_sdl(letter, CTRL, true), ch(static_cast<PcCode>(letter - 'a' + 1)));
+        EXPECT_EQ(translate_sdl(letter, CTRL | SHIFT, false), ch(static_cast<PcCode>(letter - 'a' + 1)));
     }
     // Alt with a typing key: the scan code of its place, row by row of the
     // keyboard; the top row has codes of its own from 0x78.
@@ -167,9 +174,9 @@ TEST(KeyTranslation, TypingKeysAreTextAloneAndCodesWithCtrlOrAlt)
         for (std::size_t i = 0; i < row.keys.size(); ++i) {
             SCOPED_TRACE(row.keys[i]);
             const auto scan = static_cast<PcCode>(row.first_scan + i);
-            EXPECT_EQ(translate_key(row.keys[i], ALT, true), ext(scan));
-            EXPECT_EQ(translate_key(row.keys[i], ALT | SHIFT, false), ext(scan));
-            EXPECT_EQ(translate_key(row.keys[i], 0, true), TO_TEXT);
+            EXPECT_EQ(translate_sdl(row.keys[i], ALT, true), ext(scan));
+            EXPECT_EQ(translate_sdl(row.keys[i], ALT | SHIFT, false), ext(scan));
+            EXPECT_EQ(translate_sdl(row.keys[i], 0, true), TO_TEXT);
         }
     }
     struct Case {
@@ -185,7 +192,7 @@ TEST(KeyTranslation, TypingKeysAreTextAloneAndCodesWithCtrlOrAlt)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << char(c.keycode) << " modifiers " << c.modifiers);
-        EXPECT_EQ(translate_key(c.keycode, c.modifiers, true), c.result);
+        EXPECT_EQ(translate_sdl(c.keycode, c.modifiers, true), c.result);
     }
 }
 
@@ -196,14 +203,14 @@ TEST(KeyTranslation, AltGrOnlyTypes)
     // as without it.
     for (const unsigned alt_gr : {ALT_GR, RIGHT_ALT | CTRL, ALT_GR | CTRL}) {
         SCOPED_TRACE(alt_gr);
-        EXPECT_EQ(translate_key('q', alt_gr, true), TO_TEXT);      // @ on a German keyboard
-        EXPECT_EQ(translate_key('2', alt_gr, true), TO_TEXT);
-        EXPECT_EQ(translate_key(SDLK_F1, alt_gr, false), ext(SCAN_F1));
-        EXPECT_EQ(translate_key(SDLK_LEFT, alt_gr, false), ext(SCAN_LEFT));
-        EXPECT_EQ(translate_key(SDLK_LEFT, alt_gr | SHIFT, false), ext(SCAN_LEFT));
+        EXPECT_EQ(translate_sdl('q', alt_gr, true), TO_TEXT);      // @ on a German keyboard
+        EXPECT_EQ(translate_sdl('2', alt_gr, true), TO_TEXT);
+        EXPECT_EQ(translate_sdl(SDLK_F1, alt_gr, false), ext(SCAN_F1));
+        EXPECT_EQ(translate_sdl(SDLK_LEFT, alt_gr, false), ext(SCAN_LEFT));
+        EXPECT_EQ(translate_sdl(SDLK_LEFT, alt_gr | SHIFT, false), ext(SCAN_LEFT));
     }
     // The left Alt with AltGr held is still Alt.
-    EXPECT_EQ(translate_key('d', ALT | ALT_GR, false), ext(0x20));
+    EXPECT_EQ(translate_sdl('d', ALT | ALT_GR, false), ext(0x20));
 }
 
 TEST(KeyTranslation, KeysThePcDidNotHaveGiveNothing)
@@ -211,17 +218,17 @@ TEST(KeyTranslation, KeysThePcDidNotHaveGiveNothing)
     for (const int keycode : {int(SDLK_PRINTSCREEN), int(SDLK_LGUI), int(SDLK_CAPSLOCK), int(SDLK_LSHIFT),
                               int(SDLK_APPLICATION), int(SDLK_F13), int(SDLK_KP_PLUS), int(SDLK_AUDIOPLAY), 0}) {
         SCOPED_TRACE(keycode);
-        EXPECT_EQ(translate_key(keycode, 0, false), TO_TEXT);
-        EXPECT_EQ(translate_key(keycode, CTRL, false), TO_TEXT);
-        EXPECT_EQ(translate_key(keycode, ALT, true), TO_TEXT);
+        EXPECT_EQ(translate_sdl(keycode, 0, false), TO_TEXT);
+        EXPECT_EQ(translate_sdl(keycode, CTRL, false), TO_TEXT);
+        EXPECT_EQ(translate_sdl(keycode, ALT, true), TO_TEXT);
     }
     // A typing key of a layout beyond ASCII: its text (dropped later) alone,
     // nothing with Ctrl or Alt. 0x161 must not pass for 'a' (0x61).
     for (const int keycode : {0xE9, 0x161, 0x3B1}) {
         SCOPED_TRACE(keycode);
-        EXPECT_EQ(translate_key(keycode, 0, true), TO_TEXT);
-        EXPECT_EQ(translate_key(keycode, ALT, true), SWALLOWED);
-        EXPECT_EQ(translate_key(keycode, CTRL, true), SWALLOWED);
+        EXPECT_EQ(translate_sdl(keycode, 0, true), TO_TEXT);
+        EXPECT_EQ(translate_sdl(keycode, ALT, true), SWALLOWED);
+        EXPECT_EQ(translate_sdl(keycode, CTRL, true), SWALLOWED);
     }
 }
 
