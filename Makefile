@@ -13,7 +13,14 @@ CONFIGURE = -DSKYVANE_WERROR=$(WERROR) \
 # no tests. The package lands in $(BUILD)/.
 PACKAGE_BUILD ?= $(BUILD)-package
 
-.PHONY: all deps build run test package test-package bench clean
+# The web page: built with Debian's emscripten into $(WEB_BUILD)/site.
+WEB_BUILD ?= build-web
+WEB_PORT  ?= 8086
+# Debian's emscripten finds its node modules there; node 20 runs its output
+# only without the fetch it brings of its own.
+WEB_ENV = NODE_PATH=/usr/share/nodejs NODE_OPTIONS=--no-experimental-fetch
+
+.PHONY: all deps build run test package test-package bench clean web web-serve
 
 all: build
 
@@ -57,6 +64,23 @@ package: deps
 	mkdir -p $(BUILD)
 	rm -f $(BUILD)/skyvane-kit_*.deb
 	cp $(PACKAGE_BUILD)/skyvane-kit_*.deb $(BUILD)/
+
+# The page takes the font and tile sheet the native build draws, and fflate
+# (pinned in web/package-lock.json) for its .zip files.
+web: deps
+	cmake -S . -B $(BUILD) -DSKYVANE_WERROR=$(WERROR)
+	cmake --build $(BUILD) -j$(JOBS) --target skyvane_assets
+	cd web && npm ci --no-audit --no-fund
+	$(WEB_ENV) emcmake cmake -S . -B $(WEB_BUILD) -DCMAKE_BUILD_TYPE=MinSizeRel -DCMAKE_INSTALL_PREFIX=/usr \
+	    -DCMAKE_CROSSCOMPILING_EMULATOR=/usr/bin/node -DSKYVANE_WERROR=$(WERROR) \
+	    -DSKYVANE_ASSETS_DIR=$(CURDIR)/$(BUILD)/bin \
+	    -DSKYVANE_ZIP_LIBRARY=$(CURDIR)/web/node_modules/fflate/umd/index.js
+	$(WEB_ENV) cmake --build $(WEB_BUILD) -j$(JOBS)
+
+# Any static web server will do; this one says where the page is.
+web-serve: web
+	@echo "The editor's page: http://127.0.0.1:$(WEB_PORT)/ (Ctrl+C stops the server)"
+	/usr/bin/python3 -m http.server $(WEB_PORT) --bind 127.0.0.1 --directory $(WEB_BUILD)/site
 
 bench: build
 	$(BUILD)/bin/skyvane_bench

@@ -1,7 +1,11 @@
 // history.cpp -- undo and redo over the level, as steps of what changed.
 #include "editor/history.h"
 
+// A build without zlib (SKYVANE_UNDO_UNPACKED, the web page) keeps every
+// step as made; the memory limit counts them all the same.
+#if !SKYVANE_UNDO_UNPACKED
 #include <zlib.h>
+#endif
 
 #include <algorithm>
 #include <cstring>
@@ -307,6 +311,7 @@ bool UndoHistory::record(const Level& level, const StepPlace& before, const Step
     });
     step.delta_size = static_cast<std::uint32_t>(delta.size());
 
+#if !SKYVANE_UNDO_UNPACKED
     if (delta.size() > PACK_THRESHOLD) {
         uLongf packed_size = compressBound(static_cast<uLong>(delta.size()));
         std::vector<std::uint8_t> packed(packed_size);
@@ -316,6 +321,7 @@ bool UndoHistory::record(const Level& level, const StepPlace& before, const Step
             step.delta.assign(packed.begin(), packed.begin() + static_cast<std::ptrdiff_t>(packed_size));
         }
     }
+#endif
     if (!step.packed)
         step.delta.assign(delta.begin(), delta.end());   // exactly as large as needed
 
@@ -389,6 +395,9 @@ const std::vector<std::uint8_t>* UndoHistory::delta_of(const Step& step)
 {
     if (!step.packed)
         return &step.delta;
+#if SKYVANE_UNDO_UNPACKED
+    return nullptr;   // nothing is packed where nothing can unpack it
+#else
     scratch_.resize(step.delta_size);
     uLongf size = step.delta_size;
     // Bytes that do not unpack whole would XOR stale scratch into the level.
@@ -396,6 +405,7 @@ const std::vector<std::uint8_t>* UndoHistory::delta_of(const Step& step)
         size != step.delta_size)
         return nullptr;
     return &scratch_;
+#endif
 }
 
 void UndoHistory::apply(const Step& step, const std::vector<std::uint8_t>& delta, Level& target, bool forward)

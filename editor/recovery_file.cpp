@@ -44,6 +44,9 @@ Result<void> make_folders(const fs::path& path)
     fs::path so_far;
     for (const fs::path& part : path) {
         so_far /= part;
+        // The root is always there, and some systems answer EINVAL, not EEXIST, to making it.
+        if (so_far == so_far.root_path())
+            continue;
         if (::mkdir(so_far.c_str(), STATE_FOLDER_MODE) != 0 && errno != EEXIST)
             return system_error(errno);
     }

@@ -1,4 +1,7 @@
 // recovery_writer.h -- keeps the recovery copy up to date from a thread of its own.
+// A build with one thread only (SKYVANE_ONE_THREAD, the web page) writes from
+// a timer of its host instead (platform/host_timer.h), with the same
+// interface and the same delay.
 //
 // The editor's turn hands over the level after each change with update(): a
 // copy into a free buffer and an atomic swap, never a wait on the writer.
@@ -11,11 +14,13 @@
 #include <array>
 #include <atomic>
 #include <chrono>
-#include <condition_variable>
-#include <mutex>
 #include <optional>
 #include <string>
+#if !SKYVANE_ONE_THREAD
+#include <condition_variable>
+#include <mutex>
 #include <thread>
+#endif
 
 #include "editor/recovery_file.h"
 #include "level/level.h"
@@ -53,23 +58,36 @@ private:
         Level level{};
         bool unsaved = false;
     };
+    void write_slot(const Slot& slot);
+
+    RecoveryFile file_;
+    std::chrono::milliseconds delay_;
+    std::atomic<bool> kept_{false};
+#if SKYVANE_ONE_THREAD
+    static constexpr int NO_TIMER = -1;
+    static void write_later(void* writer);
+
+    Slot pending_;                // the newest level handed over
+    bool fresh_ = false;          // pending_ is not written yet
+    int timer_ = NO_TIMER;        // the host's timer that writes it
+    bool failed_ = false;
+    bool failure_taken_ = false;
+    std::string failure_;
+    bool finished_ = false;
+#else
     static constexpr unsigned INDEX_MASK = 3;
     static constexpr unsigned FRESH = 4;     // the middle slot holds a level not yet taken
     static constexpr unsigned STOP = 8;
 
     void run();
     void take_newest();
-    void write_slot(const Slot& slot);
 
-    RecoveryFile file_;
-    std::chrono::milliseconds delay_;
     // Three buffers: the turn fills back_, the writer reads front_, and the
     // one in between is swapped with either under one atomic word.
     std::array<Slot, 3> slots_;
     unsigned back_ = 0;
     unsigned front_ = 1;
     std::atomic<unsigned> middle_{2};
-    std::atomic<bool> kept_{false};
     std::atomic<bool> failed_{false};
     bool failure_taken_ = false;
 
@@ -78,4 +96,5 @@ private:
     std::string failure_;
     bool finished_ = false;
     std::thread thread_;
+#endif
 };

@@ -11,6 +11,7 @@ packages=(
   python3-pil python3-debian imagemagick netpbm libtifiles-dev tiled
   xvfb xdotool x11-apps x11-utils openbox
   dpkg-dev file lintian desktop-file-utils
+  emscripten nodejs npm chromium chromium-driver python3-selenium
 )
 
 missing=()

@@ -1,0 +1,126 @@
+// host_web.js -- the browser side of platform/host_web.cpp, linked into the
+// page's program as an emscripten --js-library. The page's own script
+// (page.js) finds what it needs on Module.skyvaneHost.
+mergeInto(LibraryManager.library, {
+  $SkyvaneHost: {
+    wakeUp: null,          // ends the program's wait for input
+    syncTimer: null,       // the next write of the files to the browser's storage
+    syncing: false,
+    syncAgain: false,
+    context: null,
+    SYNC_DELAY_MS: 200,    // a save is in the browser's storage well within a second
+
+    // Files written since the last sync go to IndexedDB; then the page hears of it.
+    sync: function() {
+      if (SkyvaneHost.syncing) {
+        SkyvaneHost.syncAgain = true;
+        return;
+      }
+      SkyvaneHost.syncing = true;
+      FS.syncfs(false, function(err) {
+        SkyvaneHost.syncing = false;
+        if (err) console.error('Skyvane: the browser did not store the files:', err);
+        if (Module.skyvaneStored) Module.skyvaneStored(!err);
+        if (SkyvaneHost.syncAgain) {
+          SkyvaneHost.syncAgain = false;
+          SkyvaneHost.sync();
+        }
+      });
+    },
+  },
+
+  skyvane_mount__deps: ['$SkyvaneHost', '$IDBFS'],
+  skyvane_mount: function(folder) {
+    var path = UTF8ToString(folder);
+    return Asyncify.handleSleep(function(wakeUp) {
+      FS.mkdir(path);
+      try {
+        FS.mount(IDBFS, {}, path);
+      } catch (e) {
+        wakeUp(0);
+        return;
+      }
+      FS.syncfs(true, function(err) {
+        if (err) console.error('Skyvane: the browser keeps no files:', err);
+        wakeUp(err ? 0 : 1);
+      });
+    });
+  },
+
+  skyvane_wait__deps: ['$SkyvaneHost', '$SkyvanePage'],
+  skyvane_wait: function() {
+    return Asyncify.handleSleep(function(wakeUp) {
+      SkyvaneHost.wakeUp = wakeUp;
+    });
+  },
+
+  skyvane_request_sync__deps: ['$SkyvaneHost'],
+  skyvane_request_sync: function() {
+    if (SkyvaneHost.syncTimer !== null) return;
+    SkyvaneHost.syncTimer = setTimeout(function() {
+      SkyvaneHost.syncTimer = null;
+      SkyvaneHost.sync();
+    }, SkyvaneHost.SYNC_DELAY_MS);
+  },
+
+  skyvane_present__deps: ['$SkyvaneHost'],
+  skyvane_present: function(rgba) {
+    if (!SkyvaneHost.context) {
+      SkyvaneHost.context = document.getElementById('screen').getContext('2d', {alpha: false});
+    }
+    var pixels = new Uint8ClampedArray(HEAPU8.buffer, rgba, 320 * 200 * 4);
+    SkyvaneHost.context.putImageData(new ImageData(pixels, 320, 200), 0, 0);
+    if (Module.skyvanePresented) Module.skyvanePresented();
+  },
+
+  skyvane_video: function(mode) {
+    document.getElementById('screen').hidden = mode !== 0x13;
+  },
+
+  skyvane_title: function(title) {
+    document.title = UTF8ToString(title);
+  },
+
+  skyvane_place_picture: function(x, y, w, h) {
+    var ratio = window.devicePixelRatio || 1;
+    var style = document.getElementById('screen').style;
+    style.left = (x / ratio) + 'px';
+    style.top = (y / ratio) + 'px';
+    style.width = (w / ratio) + 'px';
+    style.height = (h / ratio) + 'px';
+  },
+
+  skyvane_offer_recovery: function(offer) {
+    if (Module.skyvaneOfferRecovery) Module.skyvaneOfferRecovery(offer !== 0);
+  },
+
+  skyvane_ended__deps: ['$SkyvaneHost'],
+  skyvane_ended: function() {
+    SkyvaneHost.sync();
+    if (Module.skyvaneEnded) Module.skyvaneEnded();
+  },
+
+  // What the page's script needs of the host: waking the program after it
+  // handed over an event, and writing the files to storage now.
+  $SkyvanePage__deps: ['$SkyvaneHost'],
+  $SkyvanePage__postset: 'Module["skyvaneHost"] = SkyvanePage;',
+  $SkyvanePage: {
+    wake: function() {
+      var wakeUp = SkyvaneHost.wakeUp;
+      if (wakeUp) {
+        SkyvaneHost.wakeUp = null;
+        wakeUp();
+      }
+    },
+    sync: function() { SkyvaneHost.sync(); },
+  },
+
+  // A file's data reaches the browser's storage with the next sync of the
+  // whole folder; fsync() itself has nothing to wait for. (With Asyncify,
+  // emscripten's own fd_sync waits for an IndexedDB sync of its own, which
+  // cannot be done from a timer's callback.)
+  fd_sync__sig: 'ii',
+  fd_sync: function(fd) {
+    return 0;
+  },
+});
