@@ -39,7 +39,9 @@ run: build
 
 # Every test twice: the normal build, then a clang build with AddressSanitizer
 # and UndefinedBehaviorSanitizer that also replays each fuzz target's corpus.
-test: build
+# The normal build's tests include the web page's in a headless Chromium.
+test: build web
+	cmake -S . -B $(BUILD) -DSKYVANE_WEB_SITE=$(CURDIR)/$(WEB_BUILD)/site
 	cd $(BUILD) && ctest --output-on-failure -j$(JOBS)
 	cmake --preset check -B $(BUILD)-check $(CONFIGURE)
 	cmake --build $(BUILD)-check -j$(JOBS)

@@ -100,8 +100,10 @@ mergeInto(LibraryManager.library, {
     if (Module.skyvaneEnded) Module.skyvaneEnded();
   },
 
-  // What the page's script needs of the host: waking the program after it
-  // handed over an event, and writing the files to storage now.
+  // What the page's script needs of the host: handing over events and
+  // requests (each call wakes the program), and writing the files to
+  // storage now. The program's entry points are called directly, never
+  // through ccall, which answers with a Promise while the program waits.
   $SkyvanePage__deps: ['$SkyvaneHost'],
   $SkyvanePage__postset: 'Module["skyvaneHost"] = SkyvanePage;',
   $SkyvanePage: {
@@ -113,6 +115,42 @@ mergeInto(LibraryManager.library, {
       }
     },
     sync: function() { SkyvaneHost.sync(); },
+    // A keydown; the answer's bits: 1 the browser must leave it alone, 2 Alt+Enter.
+    keyDown: function(event) {
+      var top = stackSave();
+      var answer = _web_key_down(allocateUTF8OnStack(event.key), allocateUTF8OnStack(event.code),
+                                 event.ctrlKey, event.shiftKey, event.altKey,
+                                 event.getModifierState('AltGraph'), event.getModifierState('NumLock'),
+                                 event.metaKey);
+      stackRestore(top);
+      SkyvanePage.wake();
+      return answer;
+    },
+    mouse: function(action, button, x, y, wheel) {
+      _web_mouse(action, button, x, y, wheel);
+      SkyvanePage.wake();
+    },
+    layout: function(width, height, ratio) { _web_layout(width, height, ratio); },
+    // Why bytes cannot be stored as NAME.OBJ, or '' when they can.
+    checkLevelFile: function(name, bytes) {
+      var top = stackSave();
+      var data = _malloc(Math.max(bytes.length, 1));
+      HEAPU8.set(bytes, data);
+      var why = UTF8ToString(_web_check_level_file(allocateUTF8OnStack(name), data, bytes.length));
+      _free(data);
+      stackRestore(top);
+      return why;
+    },
+    openLevel: function(name) {
+      var top = stackSave();
+      _web_open_level(allocateUTF8OnStack(name));
+      stackRestore(top);
+      SkyvanePage.wake();
+    },
+    recover: function() {
+      _web_recover();
+      SkyvanePage.wake();
+    },
   },
 
   // A file's data reaches the browser's storage with the next sync of the

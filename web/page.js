@@ -27,6 +27,7 @@
   const ready = new Promise((resolve) => { readyResolve = resolve; });
   let storedWaiters = [];   // resolved once the files reach the browser's storage
   let wheelRest = 0;
+  let listed = null;        // the levels the list shows
 
   const timing = { firstFrame: null, keyToFrame: [] };   // milliseconds, for the benchmark
   let presented = 0;
@@ -115,6 +116,9 @@
     if (!Module.FS) return;
     const levels = fileNames().filter((name) => name.endsWith(LEVEL_EXTENSION))
       .map((name) => name.slice(0, -LEVEL_EXTENSION.length));
+    // Made again only when the levels changed: a button under the pointer stays.
+    if (levels.join('/') === listed) return;
+    listed = levels.join('/');
     levelList.replaceChildren(...levels.map((level) => {
       const item = document.createElement('li');
       item.dataset.level = level;
@@ -138,8 +142,7 @@
   async function openLevelFile(file) {
     const name = file.name.replace(/\.obj$/i, '');
     const bytes = new Uint8Array(await file.arrayBuffer());
-    const why = Module.ccall('web_check_level_file', 'string', ['string', 'array', 'number'],
-                             [name, bytes, bytes.length]);
+    const why = host().checkLevelFile(name, bytes);
     openResult.className = why ? 'refused' : '';
     if (why) {
       openResult.textContent = file.name + ' refused: ' + why + '. Nothing was stored.';
@@ -154,8 +157,7 @@
     await window.skyvane.write(stored, bytes);
     refreshLevels();
     openResult.textContent = 'Stored and loaded ' + stored + '.';
-    Module.ccall('web_open_level', null, ['string'], [name]);
-    host().wake();
+    host().openLevel(name);
   }
 
   openFile.addEventListener('change', () => {
@@ -179,20 +181,15 @@
     if (!running || isTextField(event.target)) return;
     const before = presented;
     const start = performance.now();
-    const answer = Module.ccall('web_key_down', 'number',
-      ['string', 'string', 'number', 'number', 'number', 'number', 'number', 'number'],
-      [event.key, event.code, event.ctrlKey, event.shiftKey, event.altKey,
-       event.getModifierState('AltGraph'), event.getModifierState('NumLock'), event.metaKey]);
+    const answer = host().keyDown(event);
     if (answer & 1) event.preventDefault();
     if (answer & 2 && !event.repeat) toggleFullScreen();
-    host().wake();
     if (presented !== before) timing.keyToFrame.push(performance.now() - start);
   }, true);
 
   function mouse(action, event, wheel) {
     const box = stage.getBoundingClientRect();
-    Module._web_mouse(action, event.button, event.clientX - box.left, event.clientY - box.top, wheel);
-    host().wake();
+    host().mouse(action, event.button, event.clientX - box.left, event.clientY - box.top, wheel);
   }
 
   function overStage(event) {
@@ -222,14 +219,13 @@
   }, { passive: false });
 
   function layout() {
-    Module._web_layout(stage.clientWidth, stage.clientHeight, window.devicePixelRatio || 1);
+    host().layout(stage.clientWidth, stage.clientHeight, window.devicePixelRatio || 1);
   }
 
   // ---- The program's life -------------------------------------------------
   document.getElementById('recover').addEventListener('click', (event) => {
     event.currentTarget.blur();
-    Module.ccall('web_recover', null, [], []);
-    host().wake();
+    host().recover();
   });
   document.getElementById('start-again').addEventListener('click', () => window.location.reload());
   window.addEventListener('beforeunload', () => { if (host()) host().sync(); });
