@@ -1,5 +1,5 @@
 # The two commands of the README: `make run` and `make test`; and `make package`.
-# Each build tree is a preset of CMakePresets.json: default, check, package.
+# Each build tree is a preset of CMakePresets.json: default, check, package, web.
 BUILD  ?= build
 JOBS   ?= $(shell nproc)
 # CI sets CI=true: warnings become errors there.
@@ -13,7 +13,8 @@ CONFIGURE = -DSKYVANE_WERROR=$(WERROR) \
 # no tests. The package lands in $(BUILD)/.
 PACKAGE_BUILD ?= $(BUILD)-package
 
-# The web page: built with Debian's emscripten into $(WEB_BUILD)/site.
+# The web page: built with Debian's emscripten into $(WEB_BUILD)/site (the
+# web preset).
 WEB_BUILD ?= build-web
 WEB_PORT  ?= 8086
 # Debian's emscripten finds its node modules there; node 20 runs its output
@@ -41,7 +42,7 @@ run: build
 # and UndefinedBehaviorSanitizer that also replays each fuzz target's corpus.
 # The normal build's tests include the web page's in a headless Chromium.
 test: build web
-	cmake -S . -B $(BUILD) -DSKYVANE_WEB_SITE=$(CURDIR)/$(WEB_BUILD)/site
+	cmake --preset default -B $(BUILD) $(CONFIGURE) -DSKYVANE_WEB_SITE=$(CURDIR)/$(WEB_BUILD)/site
 	cd $(BUILD) && ctest --output-on-failure -j$(JOBS)
 	cmake --preset check -B $(BUILD)-check $(CONFIGURE)
 	cmake --build $(BUILD)-check -j$(JOBS)
@@ -70,12 +71,10 @@ package: deps
 # The page takes the font and tile sheet the native build draws, and fflate
 # (pinned in web/package-lock.json) for its .zip files.
 web: deps
-	cmake -S . -B $(BUILD) -DSKYVANE_WERROR=$(WERROR)
+	cmake --preset default -B $(BUILD) $(CONFIGURE)
 	cmake --build $(BUILD) -j$(JOBS) --target skyvane_assets
 	cd web && npm ci --no-audit --no-fund
-	$(WEB_ENV) emcmake cmake -S . -B $(WEB_BUILD) -DCMAKE_BUILD_TYPE=MinSizeRel -DCMAKE_INSTALL_PREFIX=/usr \
-	    -DCMAKE_CROSSCOMPILING_EMULATOR=/usr/bin/node -DSKYVANE_WERROR=$(WERROR) \
-	    -DSKYVANE_ASSETS_DIR=$(CURDIR)/$(BUILD)/bin \
+	$(WEB_ENV) cmake --preset web -B $(WEB_BUILD) $(CONFIGURE) -DSKYVANE_ASSETS_DIR=$(CURDIR)/$(BUILD)/bin \
 	    -DSKYVANE_ZIP_LIBRARY=$(CURDIR)/web/node_modules/fflate/umd/index.js
 	$(WEB_ENV) cmake --build $(WEB_BUILD) -j$(JOBS)
 

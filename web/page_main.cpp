@@ -75,7 +75,7 @@ void recover(Editor& editor)
     if (set_up.go_on) {
         editor.state = page.start_state;
         editor.news.clear();
-        begin_work(editor);
+        show_work(editor, begin_work(editor.work, editor.level));
     } else {
         editor.news = "no recovery copy to bring back";
     }
@@ -89,7 +89,7 @@ void open_level(Editor& editor, const std::string& name)
     const EditorState before = editor.state;
     const FileResult result = load_level_named(editor, name);
     editor.news = file_news(FileCommand::Load, name, result);
-    note_turn(editor, before);
+    show_work(editor, note_turn(editor.work, editor.level, before, editor.state));
 }
 
 void serve(Editor& editor, const PageRequest& request)
@@ -180,7 +180,7 @@ int main()
     }
     page.start_state = editor.state;
     page_loop(editor);
-    const bool copy_kept = end_work(editor);
+    const bool copy_kept = end_work(editor.work);
     editor_farewell();
     if (copy_kept) {
         std::fputs(recovery_farewell_line(editor.work).c_str(), stdout);
