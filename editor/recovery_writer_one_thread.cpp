@@ -62,11 +62,11 @@ std::optional<std::string> RecoveryWriter::take_failure()
 
 void RecoveryWriter::write_slot(const Slot& slot)
 {
-    const std::string why = slot.unsaved ? write_recovery_copy(file_, slot.level) : remove_recovery_copy(file_);
-    kept_.store(slot.unsaved && why.empty());
-    if (why.empty())
+    const Result<void> done = slot.unsaved ? write_recovery_copy(file_, slot.level) : remove_recovery_copy(file_);
+    kept_.store(slot.unsaved && done.ok());
+    if (done)
         return;
     if (failure_.empty())
-        failure_ = why;
+        failure_ = done.why();
     failed_ = true;
 }

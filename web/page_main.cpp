@@ -87,7 +87,7 @@ void recover(Editor& editor)
 void open_level(Editor& editor, const std::string& name)
 {
     const EditorState before = editor.state;
-    const FileResult result = load_level_named(editor, name);
+    const Result<void> result = load_level_named(editor, name);
     editor.news = file_news(FileCommand::Load, name, result);
     show_work(editor, note_turn(editor.work, editor.level, before, editor.state));
 }
