@@ -63,17 +63,35 @@ WebHost host;
 
 void deliver(const HostEvent& event) { host.input.push_back(event); }
 
-void deliver_mouse(const HostMouse& mouse)
+void deliver_mouse(const HostMouse& mouse, std::uint8_t shift_flags)
 {
     // Motion the program has not yet taken only needs its last position.
     if (mouse.action == MouseAction::move && !host.input.empty()) {
         HostEvent& last = host.input.back();
-        if (last.kind == HostInput::mouse && last.mouse.action == MouseAction::move) {
+        if (last.kind == HostInput::mouse && last.mouse.action == MouseAction::move &&
+            last.shift_flags == shift_flags) {
             last.mouse = mouse;
             return;
         }
     }
-    deliver({HostInput::mouse, NO_KEY, mouse});
+    deliver({HostInput::mouse, NO_KEY, mouse, shift_flags});
+}
+
+// The shift state as the BIOS keeps it, from an event's modifier keys. A
+// browser does not say which Shift is held: it counts as the left one.
+// AltGr only types, as in the window.
+std::uint8_t shift_flags_of(int shift, int ctrl, int alt, int alt_graph)
+{
+    std::uint8_t flags = 0;
+    if (shift != 0)
+        flags |= SHIFT_FLAG_LEFT_SHIFT;
+    if (alt_graph == 0) {
+        if (ctrl != 0)
+            flags |= SHIFT_FLAG_CTRL;
+        if (alt != 0)
+            flags |= SHIFT_FLAG_ALT;
+    }
+    return flags;
 }
 
 PicturePoint point_in_picture(double x, double y)
@@ -221,29 +239,32 @@ EMSCRIPTEN_KEEPALIVE int web_key_down(const char* key, const char* code, int ctr
     }
     const BrowserKey press = translate_browser_key(name, code, modifiers);
     if (press.key != NO_KEY)
-        deliver({HostInput::key, press.key, {}});
+        deliver({HostInput::key, press.key, {}, shift_flags_of(shift, ctrl, alt, alt_graph)});
     return press.taken ? KEY_TAKEN : 0;
 }
 
 // The mouse over the picture's area, at (x, y) CSS pixels from its top
 // left corner: action PAGE_MOVE, PAGE_PRESS, PAGE_RELEASE or PAGE_WHEEL,
-// button as the browser numbers it, wheel in notches (negative up).
+// button as the browser numbers it, wheel in notches (negative up), and
+// the modifier keys held.
 // A press in the black bars is no click on the picture: it and its release
 // are dropped. Everything else is clamped to the picture's edge, so a drag
 // that leaves the picture goes on along its border and ends where released.
-EMSCRIPTEN_KEEPALIVE void web_mouse(int action, int button, double x, double y, int wheel)
+EMSCRIPTEN_KEEPALIVE void web_mouse(int action, int button, double x, double y, int wheel, int shift, int ctrl,
+                                     int alt)
 {
+    const std::uint8_t flags = shift_flags_of(shift, ctrl, alt, 0);
     const PicturePoint point = point_in_picture(x, y);
     HostMouse mouse{MouseAction::move, MouseButton::none, static_cast<std::int16_t>(point.x),
                     static_cast<std::int16_t>(point.y), 0};
     switch (action) {
-    case PAGE_MOVE: deliver_mouse(mouse); return;
+    case PAGE_MOVE: deliver_mouse(mouse, flags); return;
     case PAGE_WHEEL:
         if (wheel == 0)
             return;
         mouse.action = MouseAction::wheel;
         mouse.wheel = static_cast<std::int16_t>(wheel);
-        deliver_mouse(mouse);
+        deliver_mouse(mouse, flags);
         return;
     case PAGE_PRESS:
     case PAGE_RELEASE: break;
@@ -258,14 +279,14 @@ EMSCRIPTEN_KEEPALIVE void web_mouse(int action, int button, double x, double y, 
             return;
         host.pressed |= bit;
         mouse.action = MouseAction::press;
-        deliver_mouse(mouse);
+        deliver_mouse(mouse, flags);
         return;
     }
     if ((host.pressed & bit) == 0)
         return;
     host.pressed &= static_cast<std::uint8_t>(~bit);
     mouse.action = MouseAction::release;
-    deliver_mouse(mouse);
+    deliver_mouse(mouse, flags);
 }
 
 // The picture's area is css_w x css_h CSS pixels, ratio screen pixels each:

@@ -126,8 +126,8 @@ mergeInto(LibraryManager.library, {
       SkyvanePage.wake();
       return answer;
     },
-    mouse: function(action, button, x, y, wheel) {
-      _web_mouse(action, button, x, y, wheel);
+    mouse: function(action, event, x, y, wheel) {
+      _web_mouse(action, event.button, x, y, wheel, event.shiftKey, event.ctrlKey, event.altKey);
       SkyvanePage.wake();
     },
     layout: function(width, height, ratio) { _web_layout(width, height, ratio); },

@@ -189,7 +189,7 @@
 
   function mouse(action, event, wheel) {
     const box = stage.getBoundingClientRect();
-    host().mouse(action, event.button, event.clientX - box.left, event.clientY - box.top, wheel);
+    host().mouse(action, event, event.clientX - box.left, event.clientY - box.top, wheel);
   }
 
   function overStage(event) {

@@ -275,8 +275,9 @@ def keys_and_frames(page):
 
     # Keys a browser has uses of its own: reload, find, back, focus moves, menus.
     page.js("window.stillHere = true;")
-    more = "F10 F10 F5 F7 F6 Ctrl+Z Ctrl+Y Tab Backspace Alt+D F12 x Ctrl+Left Ctrl+Right F3 Esc F1 Esc Esc"
-    page.keys("F10 F10 F5 F7 F6 Ctrl+Z Ctrl+Y Tab Backspace Alt+D F12 x Ctrl+Left Ctrl+Right F3 Esc F1 Esc Esc")
+    more = ("F10 F10 F5 F7 F6 Ctrl+Z Ctrl+Y Tab Backspace Alt+D F12 x Ctrl+Left Ctrl+Right F3 Esc F1 Esc Esc "
+            "Home Shift+Right*3 Shift+Down Ctrl+C Right*5 Ctrl+V Shift+Left Ctrl+X")
+    page.keys(more)
     expected, _ = page.runner(script + " " + more)
     page.wait_for_picture(expected, "after keys a browser also uses")
     check(page.js("return window.stillHere === true;"), "a key made the browser leave or reload the page")
@@ -308,21 +309,41 @@ def mouse_clicks_and_drags(page):
     tokens = []
     actions = page.pointer()
 
+    # The keyboard and the pointer go step by step together: each action of
+    # one is a pause of the other.
+    def pointer(do):
+        do(actions.pointer_action)
+        actions.key_action.pause(0)
+
+    def key(do):
+        do(actions.key_action)
+        actions.pointer_action.pause(0)
+
     def at(x, y):
-        actions.pointer_action.move_to_location(*[round(v) for v in page.picture_point(x, y)])
+        pointer(lambda p: p.move_to_location(*[round(v) for v in page.picture_point(x, y)]))
 
-    def click(x, y, button, token):
-        at(x, y)
-        actions.pointer_action.pointer_down(button=button)
-        actions.pointer_action.pointer_up(button=button)
-        tokens.append(f"{token}:{x},{y}")
+    def held(modifiers, token, act):
+        for m in modifiers:
+            key(lambda k: k.key_down(MODIFIERS[m.lower()]))
+        act()
+        for m in reversed(modifiers):
+            key(lambda k: k.key_up(MODIFIERS[m.lower()]))
+        tokens.append("".join(m + "+" for m in modifiers) + token)
 
-    def drag(start, end, button, token):
-        at(*start)
-        actions.pointer_action.pointer_down(button=button)
-        at(*end)
-        actions.pointer_action.pointer_up(button=button)
-        tokens.append(f"{token}:{start[0]},{start[1]},{end[0]},{end[1]}")
+    def click(x, y, button, name, modifiers=()):
+        def act():
+            at(x, y)
+            pointer(lambda p: p.pointer_down(button=button))
+            pointer(lambda p: p.pointer_up(button=button))
+        held(modifiers, f"{name}:{x},{y}", act)
+
+    def drag(start, end, button, name, modifiers=()):
+        def act():
+            at(*start)
+            pointer(lambda p: p.pointer_down(button=button))
+            at(*end)
+            pointer(lambda p: p.pointer_up(button=button))
+        held(modifiers, f"{name}:{start[0]},{start[1]},{end[0]},{end[1]}", act)
 
     LEFT, MIDDLE, RIGHT = 0, 1, 2
     click(200, 60, LEFT, "click")               # pick a tile in the picker
@@ -332,6 +353,13 @@ def mouse_clicks_and_drags(page):
     drag((60, 100), (100, 100), RIGHT, "rdrag")  # cleared again
     click(240, 90, MIDDLE, "mclick")
     click(12, 12, RIGHT, "rclick")
+    # With the keyboard's modifiers: a selection dragged out, copied, pasted.
+    drag((4, 92), (60, 108), LEFT, "drag", ("Shift",))
+    for press in (lambda k: k.key_down(Keys.CONTROL), lambda k: k.key_down("c"), lambda k: k.key_up("c"),
+                  lambda k: k.key_up(Keys.CONTROL)):
+        key(press)
+    tokens.append("Ctrl+C")
+    click(100, 20, LEFT, "click", ("Ctrl",))
     actions.perform()
     expected, _ = page.runner(" ".join(tokens))
     page.wait_for_picture(expected, "after clicks and drags: " + " ".join(tokens))
