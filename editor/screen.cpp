@@ -3,14 +3,17 @@
 #include "editor/screen.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
+#include <memory>
 #include <string>
 
 #include "level/data_files.h"
+#include "level/tile_art.h"
 #include "editor/screen_layout.h"
 #include "gfx/font.h"
 #include "gfx/frame_buffer.h"
-#include "gfx/pcx.h"
+#include "gfx/palette.h"
 #include "gfx/shapes.h"
 #include "platform/far_memory.h"
 
@@ -18,19 +21,29 @@ namespace {
 
 constexpr int TILE_BLOCK_BYTES = 70;     // 4-byte header, 64 pixels, 2 to spare
 constexpr int TILE_LAST_PIXEL = TILE_SIZE - 1;
+static_assert(TILE_SIZE == TILE_PIXELS && FONT_SIZE == FONT_BYTES);
+static_assert(COLOUR_BACKGROUND == LETTER_TILE_INK && COLOUR_LETTER_TILE == LETTER_TILE_PAPER);
+static_assert(UNKNOWN_TILE_COLOURS[0] == COLOUR_END_MARKER && UNKNOWN_TILE_COLOURS[1] == COLOUR_LETTER_TILE);
 
 std::int16_t i16(int value) { return static_cast<std::int16_t>(value); }
 
-// Cell codes a loaded file may bring that have no tile: a loud checker, so
-// the user sees something is wrong there.
-void draw_unknown_tile(int x, int y)
+// An 8 x 8 Block of the cell: its header words width - 1 and height - 1, then its pixels.
+constexpr void fill_tile_block(std::uint8_t* block, const TileCell& cell)
 {
-    for (int r = 0; r < TILE_SIZE; r += 2)
-        for (int c = 0; c < TILE_SIZE; c += 2) {
-            const std::uint8_t colour = ((r + c) / 2) % 2 == 0 ? COLOUR_END_MARKER : COLOUR_LETTER_TILE;
-            fill_rect(colour, i16(x + c), i16(y + r), i16(x + c + 1), i16(y + r + 1));
-        }
+    block[0] = TILE_LAST_PIXEL;
+    block[1] = 0;
+    block[2] = TILE_LAST_PIXEL;
+    block[3] = 0;
+    for (std::size_t i = 0; i < cell.size(); ++i)
+        block[4 + i] = cell[i];
 }
+
+// A block of the checker that codes without a tile show (tile_art.h).
+const std::array<std::uint8_t, TILE_BLOCK_BYTES> UNKNOWN_TILE_BLOCK = [] {
+    std::array<std::uint8_t, TILE_BLOCK_BYTES> block{};
+    fill_tile_block(block.data(), UNKNOWN_TILE);
+    return block;
+}();
 
 void draw_picker_cell(const TileSheet& tiles, int column, int row)
 {
@@ -88,27 +101,21 @@ StartUpFailure not_loaded(const DataFileSearch& search, StartUpFailure failure)
     return failure;
 }
 
-// The picture at path drawn at the sheet's place, the letter rows over it,
-// the tiles cut from it, then the picker drawn on a cleared screen.
+// The tiles of the sheet at path (tile_art.h: the picture, the letter rows
+// drawn over it with the current font) into far memory, the sheet's palette
+// on the DAC, then the picker drawn on a cleared screen.
 StartUpFailure cut_tile_sheet(Editor& editor, const char* path)
 {
     clear_buffer(COLOUR_BACKGROUND);
-    if (load_pcx_to_screen(SHEET_ORIGIN.x, SHEET_ORIGIN.y, path, -1) == -1)
+    const auto sheet = std::make_unique<SheetTiles>();
+    if (!cut_sheet_tiles(path, editor.font, *sheet))
         return StartUpFailure::TileSheet;
-    // The letter tiles, one character to a sheet cell, whatever the picture holds there.
-    for (int i = 0; i < LETTER_TILE_COUNT; i += SHEET_COLUMNS) {
-        const std::string row(LETTER_TILE_CHARACTERS.substr(i, SHEET_COLUMNS));
-        const int tile = FIRST_LETTER_TILE + i;
-        draw_text(COLOUR_BACKGROUND, COLOUR_LETTER_TILE, "%s", SHEET_ORIGIN.x + TILE_SIZE * (tile % SHEET_COLUMNS),
-                  SHEET_ORIGIN.y + TILE_SIZE * (tile / SHEET_COLUMNS), row.c_str());
-    }
+    set_palette_range(sheet->dac_palette.data(), 0, 255);
     for (int t = 0; t < TILE_COUNT; ++t) {
         TileBlock block(static_cast<std::uint8_t*>(far_alloc(TILE_BLOCK_BYTES)));
         if (block == nullptr)
             return StartUpFailure::TileMemory;
-        const int x = SHEET_ORIGIN.x + TILE_SIZE * (t % SHEET_COLUMNS);
-        const int y = SHEET_ORIGIN.y + TILE_SIZE * (t / SHEET_COLUMNS);
-        grab_block(i16(x), i16(y), i16(x + TILE_LAST_PIXEL), i16(y + TILE_LAST_PIXEL), block.get());
+        fill_tile_block(block.get(), sheet->tiles[t]);
         editor.tiles[t] = std::move(block);
     }
     clear_buffer(COLOUR_BACKGROUND);
@@ -130,20 +137,12 @@ void FarBlockRelease::operator()(std::uint8_t* block) const { far_free(block); }
 
 void draw_tile(const TileSheet& tiles, int code, int x, int y)
 {
-    if (code >= 0 && code < TILE_COUNT)
-        put_block(i16(x), i16(y), tiles[code].get());
-    else
-        draw_unknown_tile(x, y);
+    put_block(i16(x), i16(y), code >= 0 && code < TILE_COUNT ? tiles[code].get() : UNKNOWN_TILE_BLOCK.data());
 }
 
 bool load_font_file(Editor& editor, const char* path)
 {
-    std::FILE* file = std::fopen(path, "rb");
-    if (file == nullptr)
-        return false;
-    const std::size_t got = std::fread(editor.font.data(), 1, editor.font.size(), file);
-    std::fclose(file);
-    if (got != editor.font.size())
+    if (!read_font_file(path, editor.font))
         return false;
     set_font(editor.font.data());
     return true;

@@ -39,8 +39,8 @@ constexpr std::uint8_t COLOUR_SELECTION = COLOUR_PICKER_CURSOR;    // the outlin
 // ---- Tiles -----------------------------------------------------------------
 constexpr int TILE_SIZE = 8;              // a tile is 8 x 8 pixels, as is a glyph of STD.FNT
 
-// The tile sheet: the top-left 80 x 120 pixels of TILS.PCX, 10 tiles across.
-constexpr ScreenPoint SHEET_ORIGIN = {0, 0};
+// The tiles themselves, cut from TILS.PCX with the letters drawn in, and the
+// checker of codes without a tile: level/tile_art.h.
 
 // ---- Stage view, end marker, scroll bar --------------------------------------
 constexpr ScreenRect STAGE_VIEW = {0, 0, VIEW_COLUMNS * TILE_SIZE - 1, GRID_ROWS * TILE_SIZE - 1};

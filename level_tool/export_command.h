@@ -6,7 +6,8 @@
 
 #include "level/level_format.h"
 #include "level/tiled_map_file.h"
-#include "level_tool/tile_art.h"
+#include "level/tile_art.h"
+#include "lib/png_writer.h"
 
 // The kit's tileset files and the map's background colour, made once from
 // the tile art: skyvane-tiles.tsx, and skyvane-tiles.png with every cell

@@ -20,7 +20,7 @@
 #include "level_tool/import_command.h"
 #include "level_tool/info_command.h"
 #include "level_tool/render_command.h"
-#include "level_tool/tile_art.h"
+#include "level/tile_art.h"
 
 namespace {
 

@@ -9,7 +9,8 @@
 
 #include "level/level_format.h"
 #include "level/safe_file.h"
-#include "level_tool/tile_art.h"
+#include "level/tile_art.h"
+#include "lib/png_writer.h"
 
 // The most --scale enlarges by: a full level at 8 is 8,192 x 10,240 pixels.
 inline constexpr int MAX_SCALE = 8;

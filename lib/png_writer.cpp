@@ -11,10 +11,6 @@ static_assert(MAX_PNG_SIDE <= PNG_USER_WIDTH_MAX && MAX_PNG_SIDE <= PNG_USER_HEI
 
 namespace {
 
-constexpr int SIX_BIT_MASK = 63;
-constexpr int WIDEN_SHIFT = 2;          // 6 bits up to 8
-constexpr int REPEATED_TOP_SHIFT = 4;   // the top 2 of the 6 bits fill the 2 new low bits
-
 // Each row scale times, each pixel scale times across.
 std::vector<std::uint8_t> scaled_rows(const IndexedPicture& picture, int scale)
 {
@@ -68,16 +64,6 @@ png_image image_of(const IndexedPicture& picture, int scale)
 }
 
 }  // namespace
-
-PngPalette widen_dac_palette(const std::uint8_t* six_bit_levels)
-{
-    PngPalette palette;
-    for (std::size_t i = 0; i < palette.size(); ++i) {
-        const int level = six_bit_levels[i] & SIX_BIT_MASK;
-        palette[i] = static_cast<std::uint8_t>((level << WIDEN_SHIFT) | (level >> REPEATED_TOP_SHIFT));
-    }
-    return palette;
-}
 
 Result<void> write_indexed_png(const std::string& path, const IndexedPicture& picture, int scale)
 {

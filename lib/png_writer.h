@@ -12,9 +12,12 @@
 #include <vector>
 
 #include "level/result.h"
+#include "level/rgb_palette.h"
 
-constexpr int PNG_PALETTE_ENTRIES = 256;
-using PngPalette = std::array<std::uint8_t, 3 * PNG_PALETTE_ENTRIES>;
+// The palette of a picture: the level library's RGB palette (widen_dac_palette
+// makes one from the DAC's 6-bit levels).
+constexpr int PNG_PALETTE_ENTRIES = RGB_PALETTE_ENTRIES;
+using PngPalette = RgbPalette;
 
 // Each pixel becomes a scale x scale square: 1 keeps the picture's size,
 // 64 makes a 16-pixel icon 1,024 pixels wide.
@@ -22,10 +25,6 @@ constexpr int MIN_PNG_SCALE = 1;
 constexpr int MAX_PNG_SCALE = 64;
 // The longest side, scaled, that libpng writes.
 constexpr long MAX_PNG_SIDE = 1000000;
-
-// A palette of the DAC's 6-bit levels (0..63) widened to 8 bits, the top bits
-// repeated below so that 0 stays 0 and 63 becomes 255.
-PngPalette widen_dac_palette(const std::uint8_t* six_bit_levels);
 
 struct IndexedPicture {
     const std::uint8_t* pixels;   // width * height indices

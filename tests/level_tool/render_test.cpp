@@ -1,7 +1,7 @@
 // skyvane-level render: every cell drawn as the editor draws it, checked
 // against the tile sheet as Pillow reads it and against the editor's own
-// stage view; the geometry of one stage, of all stages, and of --scale; and
-// failures that write nothing.
+// stage view; the geometry of one stage, of all stages, and of --scale;
+// failures that write nothing; and a program free of the editor.
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
@@ -288,4 +288,33 @@ TEST_F(RenderTest, FailuresWriteNothing) {
         EXPECT_EQ(run.err, c.error);
         EXPECT_TRUE(snapshot() == before) << "the folder changed";
     }
+}
+
+namespace {
+
+// The whole standard output of a shell command.
+std::string output_of(const std::string& command) {
+    std::string text;
+    std::FILE* pipe = ::popen(command.c_str(), "r");
+    if (pipe == nullptr) return text;
+    char buffer[4096];
+    for (std::size_t got; (got = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) text.append(buffer, got);
+    ::pclose(pipe);
+    return text;
+}
+
+}  // namespace
+
+// The tool draws from the level library's tile art: none of the editor, its
+// emulated PC, its window or its threads.
+TEST(LevelToolProgram, LinksNothingOfTheEditor) {
+    const std::string tool = std::string("'") + LEVEL_TOOL_PATH + "'";
+    const std::string needed = output_of("readelf -d " + tool + " | grep NEEDED");
+    ASSERT_NE(needed.find("libpng"), std::string::npos) << needed;
+    for (const char* library : {"SDL", "libpthread"})
+        EXPECT_EQ(needed.find(library), std::string::npos) << library << " in\n" << needed;
+    const std::string symbols = output_of("nm -C " + tool);
+    ASSERT_NE(symbols.find("load_tile_art"), std::string::npos) << "no symbols to look through";
+    for (const char* symbol : {"pthread_create", "SDL_", "headless_reset", "vga_port_out", "far_alloc", "Editor::"})
+        EXPECT_EQ(symbols.find(symbol), std::string::npos) << symbol;
 }
