@@ -21,7 +21,7 @@ WEB_PORT  ?= 8086
 # only without the fetch it brings of its own.
 WEB_ENV = NODE_PATH=/usr/share/nodejs NODE_OPTIONS=--no-experimental-fetch
 
-.PHONY: all deps build run test package test-package bench clean web web-serve
+.PHONY: all deps build run test package test-package bench bench-web clean web web-serve
 
 all: build
 
@@ -85,6 +85,10 @@ web-serve: web
 
 bench: build
 	$(BUILD)/bin/skyvane_bench
+
+# The web page's size and times in a headless Chromium, beside their goals.
+bench-web: web
+	/usr/bin/python3 bench/web_bench.py $(WEB_BUILD)/site
 
 clean:
 	rm -rf $(BUILD) build-*
