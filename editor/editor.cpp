@@ -145,6 +145,12 @@ bool run_editor(Editor& editor)
         return false;
     }
     editor_loop(editor);
+    editor_finish(editor);
+    return true;
+}
+
+void editor_finish(Editor& editor)
+{
     // Brought up to date before the farewell, which then says it is there.
     const bool copy_kept = end_work(editor.work);
     editor_farewell();
@@ -152,5 +158,4 @@ bool run_editor(Editor& editor)
         std::fputs(recovery_farewell_line(editor.work).c_str(), stdout);
         std::fflush(stdout);
     }
-    return true;
 }

@@ -39,6 +39,11 @@ TurnResult editor_loop(Editor& editor);
 // Text mode and the farewell lines on standard output.
 void editor_farewell();
 
+// The end of a run after its last turn: the recovery copy brought up to
+// date (written, or removed), the farewell, and the line that says how to
+// get a kept copy back.
+void editor_finish(Editor& editor);
+
 // The whole run: start-up, turns until Escape or the keyboard closes, the
 // farewell. False when the start-up failed; the line that says why is then
 // on standard output.

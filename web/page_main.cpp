@@ -180,12 +180,7 @@ int main()
     }
     page.start_state = editor.state;
     page_loop(editor);
-    const bool copy_kept = end_work(editor.work);
-    editor_farewell();
-    if (copy_kept) {
-        std::fputs(recovery_farewell_line(editor.work).c_str(), stdout);
-        std::fflush(stdout);
-    }
+    editor_finish(editor);
     web_program_ended();
     return 0;
 }
