@@ -301,6 +301,20 @@ def keys_and_frames(page):
             wrong += pixels[at] != expected[y * WIDTH + x]
     check(wrong == 0, f"{wrong} sampled pixels on screen are not the VGA pixel's colour (blurred?)")
 
+    # Alt+Enter: the browser's full screen for the picture's area and back,
+    # the picture in the largest 4:3 box again, the editor given no key.
+    for shown in ("stage", "null"):
+        page.keys("Alt+Enter")
+        wait_until(f"full screen element {shown}", lambda: page.js(
+            "return String(document.fullscreenElement && document.fullscreenElement.id);") == shown)
+        wait_until(f"the picture placed anew, full screen element {shown}", lambda: page.js("""
+            const r = document.getElementById('screen').getBoundingClientRect();
+            const s = document.getElementById('stage');
+            const w = s.clientWidth, h = s.clientHeight;
+            const [bw, bh] = w * 3 >= h * 4 ? [Math.floor(h * 4 / 3), h] : [w, Math.floor(w * 3 / 4)];
+            return Math.round(r.width) === bw && Math.round(r.height) === bh;"""))
+    page.wait_for_picture(expected, "after full screen on and off")
+
 
 def mouse_clicks_and_drags(page):
     """Clicks of each button, drags and the wheel, as real pointer events at
