@@ -71,7 +71,7 @@ Editor* start_busy_editor(benchmark::State& state)
     editor_state.cursor_column = 37;
     editor_state.scroll_column = 30;
     editor_state.cursor_row = 3;
-    editor.work.recovery = recovery_file_for(state_folder().path() / "skyvane", state_folder().path());
+    editor.work.recovery = recovery_file_for(state_folder().path() / "skyvane", state_folder().path(), "bench");
     show_work(editor, begin_work(editor.work, editor.level));
     editor_draw_frame(editor);
     // The window host paints from display memory when flip presents; the

@@ -1,6 +1,7 @@
 // main.cpp -- the editor program: its few options, then the editor itself.
 //
-//   skyvane-editor [--levels-folder] [--recover]
+//   skyvane-editor [--levels-folder] [--recover [N]]
+//   skyvane-editor [--levels-folder] --list-recovery | --discard-recovery N|all
 //   skyvane-editor --help | --version
 //
 // Without options it works in the current folder as it always has.
@@ -8,11 +9,13 @@
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <system_error>
 
 #include "editor/editor.h"
+#include "editor/recovery_commands.h"
 #include "kit_info.h"
 #include "level/safe_file.h"
 
@@ -28,7 +31,8 @@ constexpr int STATUS_BAD_COMMAND_LINE = 2;
 
 void print_help(const std::string& name)
 {
-    std::printf("Usage: %s [--levels-folder] [--recover]\n"
+    std::printf("Usage: %s [--levels-folder] [--recover [N]]\n"
+                "       %s [--levels-folder] --list-recovery | --discard-recovery N|all\n"
                 "       %s --help | --version\n"
                 "\n"
                 "The Skyvane level editor: paints the stages of a level for the TI-86 game\n"
@@ -37,12 +41,19 @@ void print_help(const std::string& name)
                 "Options:\n"
                 "  --levels-folder  work in ~/%s, made when missing, instead of the current\n"
                 "                   folder (the desktop's menu entry starts the editor so)\n"
-                "  --recover        start with the unsaved changes that the last session in\n"
-                "                   this folder left in its recovery copy\n"
+                "  --recover [N]    start with the unsaved changes of recovery copy N of this\n"
+                "                   folder (1, the newest, when N is left out); once saved,\n"
+                "                   the copy is removed\n"
+                "  --list-recovery  list this folder's recovery copies, newest first: when\n"
+                "                   written, the level's name, its stages and cells in use;\n"
+                "                   status 1 when there are none (needs no display)\n"
+                "  --discard-recovery N|all\n"
+                "                   remove recovery copy N, or all of this folder's, showing\n"
+                "                   each first\n"
                 "  --help           show this text and end\n"
                 "  --version        show the version and end\n"
                 "\n",
-                name.c_str(), name.c_str(), LEVELS_FOLDER);
+                name.c_str(), name.c_str(), name.c_str(), LEVELS_FOLDER);
     std::fputs("Keys:\n"
                "  arrows PgUp PgDn Home End   move the stage cursor\n"
                "  a d w s                     pick a tile\n"
@@ -78,8 +89,10 @@ void print_help(const std::string& name)
                 "  Levels are saved in and loaded from the current folder: F2 writes NAME.OBJ,\n"
                 "  the build inputs NAME.TMP and NAME.000 onwards, and MKLVL.BAT.\n"
                 "  While the level holds unsaved changes, a recovery copy of it is kept in\n"
-                "  $XDG_STATE_HOME/skyvane/ (~/.local/state/skyvane/), one per working folder;\n"
-                "  --recover starts from it.\n"
+                "  $XDG_STATE_HOME/skyvane/ (~/.local/state/skyvane/), one per session, so no\n"
+                "  session replaces another's; --recover starts from one. A copy goes when its\n"
+                "  session ends with nothing unsaved, when it is recovered and saved, or with\n"
+                "  --discard-recovery; copies of folders that no longer exist go after 30 days.\n"
                 "  The font STD.FNT and the tile sheet TILS.PCX are read from the first of\n"
                 "  these folders that holds them:\n"
                 "    the current folder (a tile sheet of your own there wins)\n"
@@ -115,7 +128,9 @@ int main(int argc, char** argv)
 {
     const std::string name = argc > 0 ? fs::path(argv[0]).filename().string() : INSTALLED_NAME;
     bool levels_folder = false;
-    bool recover = false;
+    RecoverRequest recover;
+    enum class Action { Edit, List, Discard } action = Action::Edit;
+    std::string_view discard;
     for (int i = 1; i < argc; ++i) {
         const std::string_view arg = argv[i];
         if (arg == "--help") {
@@ -131,7 +146,26 @@ int main(int argc, char** argv)
             continue;
         }
         if (arg == "--recover") {
-            recover = true;
+            recover.recover = true;
+            if (i + 1 < argc)
+                if (const std::optional<int> number = parse_copy_number(argv[i + 1])) {
+                    recover.number = *number;
+                    ++i;
+                }
+            continue;
+        }
+        if (arg == "--list-recovery") {
+            action = Action::List;
+            continue;
+        }
+        if (arg == "--discard-recovery") {
+            if (i + 1 == argc || !is_copy_choice(argv[i + 1])) {
+                std::fprintf(stderr, "%s: --discard-recovery takes a copy's number or all; see %s --list-recovery\n",
+                             name.c_str(), name.c_str());
+                return STATUS_BAD_COMMAND_LINE;
+            }
+            action = Action::Discard;
+            discard = argv[++i];
             continue;
         }
         // The editor opens levels with F3: a file name here would be ignored silently.
@@ -141,9 +175,14 @@ int main(int argc, char** argv)
     }
     if (levels_folder && !enter_levels_folder(name))
         return STATUS_FAILED;
+    // Commands are named as the user started this one, folder included.
+    const std::string program = name + (levels_folder ? " --levels-folder" : "");
+    if (action == Action::List)
+        return list_recovery(program);
+    if (action == Action::Discard)
+        return discard_recovery(program, discard);
     const auto editor = std::make_unique<Editor>();
-    const std::string recover_command = name + (levels_folder ? " --levels-folder" : "") + " --recover";
-    const RecoverySetUp recovery = set_up_recovery(editor->work, recover, recover_command);
+    const RecoverySetUp recovery = set_up_recovery(editor->work, recover, program);
     std::fputs(recovery.line.c_str(), stderr);
     if (!recovery.go_on)
         return STATUS_FAILED;

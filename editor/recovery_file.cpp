@@ -1,4 +1,4 @@
-// recovery_file.cpp -- where the recovery copy lives, and writing and reading it.
+// recovery_file.cpp -- where the recovery copies live, and writing and reading one.
 #include "editor/recovery_file.h"
 
 #include <sys/stat.h>
@@ -9,6 +9,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
+#include <random>
 #include <string>
 
 #include "level/level_format.h"
@@ -23,6 +25,7 @@ constexpr char COPY_EXTENSION[] = ".OBJ";
 constexpr char NOTE_EXTENSION[] = ".folder";
 constexpr mode_t STATE_FOLDER_MODE = 0700;
 constexpr mode_t COPY_MODE = 0600;
+constexpr char SESSION_TIME_FORMAT[] = "%Y%m%d-%H%M%S";
 
 Error system_error(int error) { return Error{ErrorCode::System, std::strerror(error)}; }
 
@@ -86,7 +89,7 @@ std::optional<fs::path> recovery_folder_from_environment()
     return recovery_folder(std::getenv("XDG_STATE_HOME"), home.empty() ? nullptr : home.c_str());
 }
 
-std::string recovery_file_name(const fs::path& working_folder)
+std::string recovery_folder_key(const fs::path& working_folder)
 {
     std::string tail = working_folder.filename().string();
     if (tail.empty())
@@ -99,29 +102,53 @@ std::string recovery_file_name(const fs::path& working_folder)
         if (!kept)
             c = '_';
     }
-    char hash[17];
+    char hash[RECOVERY_HASH_DIGITS + 1];
     std::snprintf(hash, sizeof hash, "%016llx", static_cast<unsigned long long>(fnv1a(working_folder.string())));
-    return tail + "-" + hash + COPY_EXTENSION;
+    return tail + "-" + hash;
 }
 
-RecoveryFile recovery_file_for(const fs::path& state_folder, const fs::path& working_folder)
+std::string new_recovery_session()
+{
+    const std::time_t now = std::time(nullptr);
+    std::tm utc{};
+    ::gmtime_r(&now, &utc);
+    char started[32];
+    std::strftime(started, sizeof started, SESSION_TIME_FORMAT, &utc);
+#ifdef __EMSCRIPTEN__
+    // Every page of the browser has the same process id.
+    const unsigned long process = std::random_device{}() % 1000000000ul;
+#else
+    const unsigned long process = static_cast<unsigned long>(::getpid());
+#endif
+    return std::string(started) + "-" + std::to_string(process);
+}
+
+std::string recovery_file_name(const fs::path& working_folder, const std::string& session)
+{
+    return recovery_folder_key(working_folder) + "-" + session + COPY_EXTENSION;
+}
+
+fs::path recovery_note_for(const fs::path& copy) { return fs::path(copy).replace_extension(NOTE_EXTENSION); }
+
+RecoveryFile recovery_file_for(const fs::path& state_folder, const fs::path& working_folder,
+                               const std::string& session)
 {
     RecoveryFile file;
     file.folder = state_folder;
-    file.copy = state_folder / recovery_file_name(working_folder);
-    file.note = fs::path(file.copy).replace_extension(NOTE_EXTENSION);
+    file.copy = state_folder / recovery_file_name(working_folder, session);
+    file.note = recovery_note_for(file.copy);
     file.working_folder = working_folder;
     return file;
 }
 
-std::optional<RecoveryFile> recovery_file_here()
+std::optional<RecoveryFile> recovery_file_here(const std::string& session)
 {
     const std::optional<fs::path> folder = recovery_folder_from_environment();
     std::error_code error;
     const fs::path here = fs::weakly_canonical(fs::current_path(error), error);
     if (!folder || error)
         return std::nullopt;
-    return recovery_file_for(*folder, here);
+    return recovery_file_for(*folder, here, session);
 }
 
 Result<void> prepare_recovery_folder(const RecoveryFile& file)
@@ -133,19 +160,34 @@ Result<void> prepare_recovery_folder(const RecoveryFile& file)
     return {};
 }
 
-Result<void> write_recovery_copy(const RecoveryFile& file, const Level& level)
+Result<void> write_recovery_copy(const RecoveryFile& file, const Level& level, const std::string& level_name)
 {
     if (Result<void> made = make_folders(file.folder); !made)
         return made;
-    std::error_code error;
-    if (!fs::exists(file.note, error)) {
-        const std::string text = file.working_folder.string() + "\n";
-        if (Result<void> written =
-                replace_file(file.note, std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
-            !written)
-            return written;
+    const std::string text = file.working_folder.string() + "\n" + level_name + "\n";
+    const Bytes note(text.begin(), text.end());
+    Bytes written;
+    if (!read_whole_file(file.note.string(), written) || written != note) {
+        if (Result<void> done = replace_file(file.note, note); !done)
+            return done;
     }
     return replace_file(file.copy, encode_project(level));
+}
+
+std::optional<RecoveryNote> read_recovery_note(const fs::path& note)
+{
+    Bytes bytes;
+    if (!read_whole_file(note.string(), bytes))
+        return std::nullopt;
+    std::string text(bytes.begin(), bytes.end());
+    if (!text.empty() && text.back() == '\n')
+        text.pop_back();
+    // The level's name is the last line; a note of an earlier version has
+    // only the folder.
+    const std::size_t last = text.rfind('\n');
+    if (last == std::string::npos)
+        return RecoveryNote{text, {}};
+    return RecoveryNote{text.substr(0, last), text.substr(last + 1)};
 }
 
 Result<void> remove_recovery_copy(const RecoveryFile& file)

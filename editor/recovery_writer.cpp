@@ -3,20 +3,21 @@
 
 #include <utility>
 
-RecoveryWriter::RecoveryWriter(RecoveryFile file, std::chrono::milliseconds delay)
-    : file_(std::move(file)), delay_(delay), thread_([this] { run(); })
+RecoveryWriter::RecoveryWriter(RecoveryFile file, std::chrono::milliseconds delay, bool holds_level)
+    : file_(std::move(file)), delay_(delay), kept_(holds_level), thread_([this] { run(); })
 {
 }
 
 RecoveryWriter::~RecoveryWriter() { finish(); }
 
-void RecoveryWriter::update(const Level& level, bool unsaved)
+void RecoveryWriter::update(const Level& level, bool unsaved, const std::string& level_name)
 {
     if (finished_)
         return;
     Slot& slot = slots_[back_];
     slot.level = level;
     slot.unsaved = unsaved;
+    slot.level_name = level_name;
     unsigned middle = middle_.load(std::memory_order_relaxed);
     while (!middle_.compare_exchange_weak(middle, back_ | FRESH | (middle & STOP), std::memory_order_acq_rel,
                                           std::memory_order_relaxed)) {
@@ -85,7 +86,8 @@ void RecoveryWriter::take_newest()
 
 void RecoveryWriter::write_slot(const Slot& slot)
 {
-    const Result<void> done = slot.unsaved ? write_recovery_copy(file_, slot.level) : remove_recovery_copy(file_);
+    const Result<void> done =
+        slot.unsaved ? write_recovery_copy(file_, slot.level, slot.level_name) : remove_recovery_copy(file_);
     kept_.store(slot.unsaved && done.ok());
     if (done)
         return;

@@ -1,4 +1,4 @@
-// recovery_writer.h -- keeps the recovery copy up to date from a thread of its own.
+// recovery_writer.h -- keeps a session's recovery copy up to date from a thread of its own.
 // A build with one thread only (SKYVANE_ONE_THREAD, the web page) writes from
 // a timer of its host instead (platform/host_timer.h), with the same
 // interface and the same delay.
@@ -29,14 +29,18 @@ constexpr std::chrono::milliseconds RECOVERY_DELAY{1000};
 
 class RecoveryWriter {
 public:
-    explicit RecoveryWriter(RecoveryFile file, std::chrono::milliseconds delay = RECOVERY_DELAY);
+    // holds_level: the copy already holds the session's level (a copy taken
+    // over by a recovered session), so it counts as kept before any update.
+    explicit RecoveryWriter(RecoveryFile file, std::chrono::milliseconds delay = RECOVERY_DELAY,
+                            bool holds_level = false);
     ~RecoveryWriter();
     RecoveryWriter(const RecoveryWriter&) = delete;
     RecoveryWriter& operator=(const RecoveryWriter&) = delete;
 
-    // The level after a change, and whether it holds changes that the project
-    // file last saved or loaded does not. Never blocks.
-    void update(const Level& level, bool unsaved);
+    // The level after a change, whether it holds changes that the project
+    // file last saved or loaded does not, and the name it goes by (for the
+    // note; empty when it has none). Never blocks.
+    void update(const Level& level, bool unsaved, const std::string& level_name = {});
 
     // Brings the copy up to date now (written, or removed) and stops the
     // thread; later updates are ignored. True when a copy of the newest level
@@ -48,7 +52,8 @@ public:
     std::optional<std::string> take_failure();
 
     // Whether the copy on disk holds the newest level handed over (false
-    // before any update, after a removal and after a failed write).
+    // before any update unless holds_level, after a removal and after a
+    // failed write).
     bool copy_kept() const { return kept_.load(); }
 
     const RecoveryFile& file() const { return file_; }
@@ -57,6 +62,7 @@ private:
     struct Slot {
         Level level{};
         bool unsaved = false;
+        std::string level_name;
     };
     void write_slot(const Slot& slot);
 

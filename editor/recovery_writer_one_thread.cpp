@@ -8,19 +8,20 @@
 
 #include "platform/host_timer.h"
 
-RecoveryWriter::RecoveryWriter(RecoveryFile file, std::chrono::milliseconds delay)
-    : file_(std::move(file)), delay_(delay)
+RecoveryWriter::RecoveryWriter(RecoveryFile file, std::chrono::milliseconds delay, bool holds_level)
+    : file_(std::move(file)), delay_(delay), kept_(holds_level)
 {
 }
 
 RecoveryWriter::~RecoveryWriter() { finish(); }
 
-void RecoveryWriter::update(const Level& level, bool unsaved)
+void RecoveryWriter::update(const Level& level, bool unsaved, const std::string& level_name)
 {
     if (finished_)
         return;
     pending_.level = level;
     pending_.unsaved = unsaved;
+    pending_.level_name = level_name;
     fresh_ = true;
     if (timer_ == NO_TIMER)
         timer_ = host_call_later(static_cast<unsigned>(delay_.count()), write_later, this);
@@ -62,7 +63,8 @@ std::optional<std::string> RecoveryWriter::take_failure()
 
 void RecoveryWriter::write_slot(const Slot& slot)
 {
-    const Result<void> done = slot.unsaved ? write_recovery_copy(file_, slot.level) : remove_recovery_copy(file_);
+    const Result<void> done =
+        slot.unsaved ? write_recovery_copy(file_, slot.level, slot.level_name) : remove_recovery_copy(file_);
     kept_.store(slot.unsaved && done.ok());
     if (done)
         return;

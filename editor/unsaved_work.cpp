@@ -1,21 +1,20 @@
 // unsaved_work.cpp -- the undo history, the recovery copy and the window title.
 #include "editor/unsaved_work.h"
 
-#include <filesystem>
-#include <system_error>
+#include "editor/recovery_copies.h"
 
 namespace {
 
 // The level's state after anything that may have changed it: whether it
 // holds unsaved changes, the recovery copy, the title. At the start of a
-// session with nothing unsaved, a copy of an earlier session is left alone
-// until there is something to replace it with.
-enum class CopyHandOver { Always, WhenUnsaved };
+// session there is no copy to write or remove: none yet, or the recovered
+// one, which holds the level.
+enum class CopyHandOver { Always, Never };
 WorkDisplay refresh(UnsavedWork& work, const Level& level, CopyHandOver hand_over = CopyHandOver::Always)
 {
     work.unsaved = !work.saved || !(level == *work.saved);
-    if (work.writer && (work.unsaved || hand_over == CopyHandOver::Always))
-        work.writer->update(level, work.unsaved);
+    if (work.writer && hand_over == CopyHandOver::Always)
+        work.writer->update(level, work.unsaved, work.level_name.empty() ? work.recovered_name : work.level_name);
     WorkDisplay display;
     std::string title = window_title(work.level_name, work.unsaved);
     if (title != work.title) {
@@ -68,7 +67,7 @@ void start_writer(UnsavedWork& work)
         work.copy_failure = prepared.why();
         return;
     }
-    work.writer = std::make_unique<RecoveryWriter>(*work.recovery);
+    work.writer = std::make_unique<RecoveryWriter>(*work.recovery, RECOVERY_DELAY, work.recovered.has_value());
 }
 
 }  // namespace
@@ -98,7 +97,7 @@ WorkDisplay begin_work(UnsavedWork& work, Level& level)
     work.level_name.clear();
     work.title.clear();
     start_writer(work);
-    return refresh(work, level, CopyHandOver::WhenUnsaved);
+    return refresh(work, level, CopyHandOver::Never);
 }
 
 WorkDisplay note_turn(UnsavedWork& work, const Level& level, const EditorState& before, const EditorState& after)
@@ -148,7 +147,14 @@ bool end_work(UnsavedWork& work)
 
 std::string recovery_farewell_line(const UnsavedWork& work)
 {
-    return "Your unsaved changes are kept: " + work.recover_command + " brings them back.\n";
+    std::string command = work.recover_command;
+    if (work.recovery) {
+        const RecoveryListing listing = list_recovery_copies(work.recovery->folder, work.recovery->working_folder);
+        for (std::size_t i = 1; i < listing.copies.size(); ++i)
+            if (listing.copies[i].file.copy == work.recovery->copy)
+                command += " " + std::to_string(i + 1);
+    }
+    return "Your unsaved changes are kept: " + command + " brings them back.\n";
 }
 
 WorkDisplay take_copy_failure(UnsavedWork& work)
@@ -165,33 +171,4 @@ WorkDisplay take_copy_failure(UnsavedWork& work)
     return {.title = std::nullopt,
             .news = "no recovery copy: " + *why,
             .error_line = "No recovery copy can be kept in " + folder + ": " + *why + "\n"};
-}
-
-RecoverySetUp set_up_recovery(UnsavedWork& work, bool recover, const std::string& recover_command)
-{
-    work.recover_command = recover_command;
-    work.recovery = recovery_file_here();
-    if (!work.recovery) {
-        work.copy_failure = "no home folder to keep it in";
-        if (recover)
-            return {false, "No recovery copy: there is no home folder to keep one in.\n"};
-        return {};
-    }
-    const RecoveryFile& file = *work.recovery;
-    if (!recover) {
-        std::error_code error;
-        if (!std::filesystem::is_regular_file(file.copy, error))
-            return {};
-        return {true, "A recovery copy of unsaved changes is kept for this folder: " + recover_command +
-                          " brings them back (a change replaces it).\n"};
-    }
-    Level level;
-    const Result<void> read = read_recovery_copy(file, level);
-    if (read) {
-        work.recovered = std::move(level);
-        return {};
-    }
-    if (read.error().code == ErrorCode::NotFound)
-        return {false, "No recovery copy of unsaved changes for " + file.working_folder.string() + ".\n"};
-    return {false, "The recovery copy " + file.copy.string() + " is damaged (" + read.why() + "); nothing was loaded.\n"};
 }

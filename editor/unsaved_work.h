@@ -32,12 +32,14 @@ constexpr const char* NAME_SEPARATOR = " - ";
 std::string window_title(std::string_view level_name, bool unsaved);
 
 struct UnsavedWork {
-    // Set before start-up. recovery: keep a recovery copy there (none: the
-    // session keeps no copy, as in tests). recovered: start with this level,
-    // its changes unsaved. recover_command: how the farewell says to get a
-    // kept copy back.
+    // Set before start-up (recovery_commands.h). recovery: keep the
+    // session's recovery copy there (none: the session keeps no copy, as in
+    // tests). recovered: start with this level, its changes unsaved, which
+    // the copy there already holds; recovered_name: the name it went by.
+    // recover_command: how the farewell says to get a kept copy back.
     std::optional<RecoveryFile> recovery;
     std::optional<Level> recovered;
+    std::string recovered_name;
     std::string recover_command = "editor --recover";
 
     UndoHistory history{Level{}};
@@ -86,21 +88,11 @@ WorkDisplay note_saved(UnsavedWork& work, const Level& level, std::string_view n
 // kept; the farewell then says how to get it back.
 bool end_work(UnsavedWork& work);
 
-// The farewell's extra line when a copy is kept, newline included.
+// The farewell's extra line when a copy is kept, newline included: the
+// command that recovers it, with its number on the list of this folder's
+// copies unless it is the newest.
 std::string recovery_farewell_line(const UnsavedWork& work);
 
 // Once no recovery copy can be kept: a line of news and a line for the
 // error output that say why, once; nothing while copies are kept.
 WorkDisplay take_copy_failure(UnsavedWork& work);
-
-// How a program sets its session up to keep a recovery copy of the current
-// folder's work; with recover, to start from that copy. go_on false: recover
-// found no copy, or a damaged one, and line says so. line also says when a
-// copy of an earlier session is there and recover was not asked for (the
-// first change replaces it). Lines end with a newline; empty when there is
-// nothing to say.
-struct RecoverySetUp {
-    bool go_on = true;
-    std::string line;
-};
-RecoverySetUp set_up_recovery(UnsavedWork& work, bool recover, const std::string& recover_command);

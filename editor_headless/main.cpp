@@ -3,7 +3,8 @@
 // like the editor itself, and finds STD.FNT and TILS.PCX as the editor does.
 //
 //   editor_headless [--keys SCRIPT_TEXT] [--png FILE] [--raw FILE]
-//                   [--every-frame] [--scale N] [--recover] [SCRIPT_FILE]
+//                   [--every-frame] [--scale N] [--recover [N]] [SCRIPT_FILE]
+//   editor_headless --list-recovery | --discard-recovery N|all
 //   editor_headless --help | --version
 #include <cstdio>
 #include <cstdlib>
@@ -16,6 +17,7 @@
 #include <vector>
 
 #include "editor/editor.h"
+#include "editor/recovery_commands.h"
 #include "gfx/frame_buffer.h"
 #include "kit_info.h"
 #include "platform/host_headless.h"
@@ -29,7 +31,9 @@ struct Options {
     std::string raw_path;
     bool every_frame = false;
     int scale = 1;
-    bool recover = false;
+    RecoverRequest recover;
+    bool list_recovery = false;
+    std::string discard_recovery;   // empty: none asked
 };
 
 Options options;
@@ -44,10 +48,13 @@ void print_usage(std::FILE* out)
     const int indent = static_cast<int>(program_name.size()) + 8;
     std::fprintf(out,
                  "usage: %s [--keys SCRIPT_TEXT] [--png FILE] [--raw FILE]\n"
-                 "%*s[--every-frame] [--scale N] [--recover] [SCRIPT_FILE]\n",
+                 "%*s[--every-frame] [--scale N] [--recover [N]] [SCRIPT_FILE]\n",
                  name, indent, "");
     if (out == stdout)
-        std::fprintf(out, "       %s --help | --version\n", name);
+        std::fprintf(out,
+                     "       %s --list-recovery | --discard-recovery N|all\n"
+                     "       %s --help | --version\n",
+                     name, name);
 }
 
 
@@ -65,8 +72,12 @@ void print_help()
                "                            768 bytes of the palette (0-63 each)\n"
                "  --every-frame             every frame instead, numbered: shot-0001.png, ...\n"
                "  --scale N                 PNG pixels N x N (1-8)\n"
-               "  --recover                 start with the unsaved changes of this folder's\n"
-               "                            recovery copy, as the editor does\n"
+               "  --recover [N]             start with the unsaved changes of recovery copy N\n"
+               "                            of this folder (1, the newest, when left out),\n"
+               "                            as the editor does\n"
+               "  --list-recovery           list this folder's recovery copies, newest first;\n"
+               "                            status 1 when there are none\n"
+               "  --discard-recovery N|all  remove copy N, or all of them, showing each first\n"
                "  --help                    show this text and end\n"
                "  --version                 show the version and end\n"
                "\n"
@@ -182,7 +193,17 @@ Request read_command_line(int argc, char** argv, std::string& script)
         } else if (arg == "--every-frame") {
             options.every_frame = true;
         } else if (arg == "--recover") {
-            options.recover = true;
+            options.recover.recover = true;
+            // A number right after it is the copy's, not a script file.
+            if (has_value)
+                if (const std::optional<int> number = parse_copy_number(argv[i + 1])) {
+                    options.recover.number = *number;
+                    ++i;
+                }
+        } else if (arg == "--list-recovery") {
+            options.list_recovery = true;
+        } else if (arg == "--discard-recovery" && has_value && is_copy_choice(argv[i + 1])) {
+            options.discard_recovery = argv[++i];
         } else if (!arg.empty() && arg[0] != '-') {
             const std::optional<std::string> text = read_file(arg);
             if (!text) {
@@ -209,6 +230,10 @@ int main(int argc, char** argv)
     case Request::refused: return 2;
     case Request::run: break;
     }
+    if (options.list_recovery)
+        return list_recovery(program_name);
+    if (!options.discard_recovery.empty())
+        return discard_recovery(program_name, options.discard_recovery);
     std::vector<HostEvent> keys;
     std::string error;
     if (!parse_key_script(script, keys, error)) {
@@ -220,7 +245,7 @@ int main(int argc, char** argv)
     push_script_keys(keys);
     // When the script runs out the editor ends as when its window is closed.
     const auto editor = std::make_unique<Editor>();
-    const RecoverySetUp recovery = set_up_recovery(editor->work, options.recover, program_name + " --recover");
+    const RecoverySetUp recovery = set_up_recovery(editor->work, options.recover, program_name);
     std::fputs(recovery.line.c_str(), stderr);
     if (!recovery.go_on)
         return 1;

@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -15,10 +16,13 @@
 #include <memory>
 #include <span>
 #include <string>
+#include <vector>
 
 #include <emscripten/emscripten.h>
 
 #include "editor/editor.h"
+#include "editor/recovery_commands.h"
+#include "editor/recovery_copies.h"
 #include "editor/file_commands.h"
 #include "level/level_format.h"
 #include "level/project_file.h"
@@ -31,8 +35,10 @@ constexpr const char* STORAGE_FOLDER = "/skyvane";
 constexpr const char* LEVELS_FOLDER = "/skyvane/levels";
 constexpr const char* STATE_FOLDER = "/skyvane/state";
 constexpr mode_t FOLDER_MODE = 0700;
-// What the farewell says brings a kept copy back.
+// What the farewell says brings a kept copy back, and the program the
+// error output names.
 constexpr const char* RECOVER_COMMAND = "the page's \"recover unsaved changes\"";
+constexpr const char* PROGRAM = "skyvane-editor";
 
 struct PageRequest {
     enum class Kind { Recover, Open } kind;
@@ -55,8 +61,15 @@ void make_folder(const char* path)
         std::fprintf(stderr, "Cannot make %s: %s\n", path, std::strerror(errno));
 }
 
-// The offer stands while the copy of an earlier session is there untouched:
-// the first change of this session replaces it.
+// Whether an earlier session left a copy that can be brought back: the
+// newest of them is what the page's button brings back.
+bool has_sound_copy(const RecoveryFile& file)
+{
+    const Result<std::vector<RecoveryCopy>> copies = list_recovery_copies(file.folder, file.working_folder);
+    return copies && std::any_of(copies->begin(), copies->end(), [](const RecoveryCopy& c) { return !c.damaged; });
+}
+
+// The offer stands until this session has changes of its own.
 void update_recovery_offer()
 {
     if (page.offer_recovery && page.editor->work.unsaved) {
@@ -70,7 +83,8 @@ void recover(Editor& editor)
 {
     if (!page.offer_recovery)
         return;
-    const RecoverySetUp set_up = set_up_recovery(editor.work, true, RECOVER_COMMAND);
+    const RecoverySetUp set_up = set_up_recovery(editor.work, RecoverRequest{true}, PROGRAM);
+    editor.work.recover_command = RECOVER_COMMAND;
     std::fputs(set_up.line.c_str(), stderr);
     if (set_up.go_on) {
         editor.state = page.start_state;
@@ -167,8 +181,10 @@ int main()
 
     page.editor = std::make_unique<Editor>();
     Editor& editor = *page.editor;
-    const RecoverySetUp set_up = set_up_recovery(editor.work, false, RECOVER_COMMAND);
-    page.offer_recovery = !set_up.line.empty() && editor.work.recovery.has_value();
+    const RecoverySetUp set_up = set_up_recovery(editor.work, RecoverRequest{}, PROGRAM);
+    editor.work.recover_command = RECOVER_COMMAND;
+    std::fputs(set_up.line.c_str(), stderr);
+    page.offer_recovery = editor.work.recovery && has_sound_copy(*editor.work.recovery);
     web_offer_recovery(page.offer_recovery);
 
     const StartUpFailure failure = editor_start_up(editor);

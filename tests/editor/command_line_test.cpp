@@ -113,7 +113,7 @@ TEST(EditorCommandLine, RecoverWithoutASoundCopyEndsBeforeAnyWindow)
     for (const bool damaged : {false, true}) {
         SCOPED_TRACE(damaged ? "damaged" : "none");
         if (damaged) {
-            const RecoveryFile file = recovery_file_for(state / "skyvane", fs::canonical(folder.path));
+            const RecoveryFile file = recovery_file_for(state / "skyvane", fs::canonical(folder.path), "20260101-000000-1");
             fs::create_directories(file.folder);
             std::ofstream(file.copy) << "not a level";
         }

@@ -11,6 +11,7 @@
 #include "editor/file_commands.h"
 #include "level/project_file.h"
 #include "editor/screen_layout.h"
+#include "editor/recovery_commands.h"
 #include "editor/unsaved_work.h"
 #include "tests/editor/editor_fixture.h"
 #include "tests/editor/model_print.h"
@@ -355,7 +356,7 @@ TEST_F(UndoKeys, ARecoveredLevelStartsUnsavedWithNothingToUndo)
     Level recovered;   // what a load of the copy gives over a fresh level
     ASSERT_EQ(read_recovery_copy(*file, recovered).ok(), true);
 
-    ASSERT_TRUE(set_up_recovery(editor.work, true, "editor --recover").go_on);
+    ASSERT_TRUE(set_up_recovery(editor.work, RecoverRequest{true}, "editor").go_on);
     restart();
     EXPECT_EQ(level, recovered);
     EXPECT_TRUE(editor.work.unsaved);

@@ -26,6 +26,8 @@ using namespace std::chrono_literals;
 
 namespace {
 
+constexpr char SESSION[] = "20261213-053204-100";
+
 // A level that a load gives back whole: every stage's tiles lie within its width.
 Level sample_level(int seed) {
     Level level;
@@ -56,7 +58,7 @@ protected:
         state = folder / "state";
         working = folder / "levels";
         fs::create_directories(working);
-        file = recovery_file_for(state / "skyvane", working);
+        file = recovery_file_for(state / "skyvane", working, SESSION);
     }
     fs::path state;
     fs::path working;
@@ -118,23 +120,37 @@ TEST(RecoveryFolder, ComesFromTheEnvironment) {
         ::unsetenv("XDG_STATE_HOME");
 }
 
-TEST(RecoveryFolder, EachWorkingFolderHasACopyOfItsOwn) {
+TEST(RecoveryFolder, EachWorkingFolderHasAKeyOfItsOwn) {
     const fs::path folders[] = {"/home/ann/levels", "/home/bob/levels", "/home/ann/levels2", "/home/ann",
                                 "/", "/home/ann/my levels", "/home/ann/n\xC3\xA4me"};
-    std::set<std::string> names;
+    std::set<std::string> keys;
     for (const fs::path& folder : folders) {
-        const std::string name = recovery_file_name(folder);
-        EXPECT_TRUE(names.insert(name).second) << name;
-        EXPECT_EQ(name.substr(name.size() - 4), ".OBJ");
-        EXPECT_EQ(name, recovery_file_name(folder)) << "the same folder always gets the same name";
-        for (char c : name)
-            EXPECT_TRUE(std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '-' || c == '.') << name;
+        const std::string key = recovery_folder_key(folder);
+        EXPECT_TRUE(keys.insert(key).second) << key;
+        EXPECT_EQ(key, recovery_folder_key(folder)) << "the same folder always gets the same key";
+        for (char c : key)
+            EXPECT_TRUE(std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '-' || c == '.') << key;
     }
-    EXPECT_EQ(recovery_file_name("/home/ann/levels").substr(0, 7), "levels-");
-    EXPECT_EQ(recovery_file_name("/home/ann/my levels").substr(0, 10), "my_levels-");
-    EXPECT_EQ(recovery_file_name("/").substr(0, 5), "root-");
-    const std::string long_name = recovery_file_name("/x/" + std::string(200, 'a'));
-    EXPECT_EQ(long_name.size(), RECOVERY_TAIL_LENGTH + 1 + 16 + 4);
+    EXPECT_EQ(recovery_folder_key("/home/ann/levels").substr(0, 7), "levels-");
+    EXPECT_EQ(recovery_folder_key("/home/ann/my levels").substr(0, 10), "my_levels-");
+    EXPECT_EQ(recovery_folder_key("/").substr(0, 5), "root-");
+    const std::string long_key = recovery_folder_key("/x/" + std::string(200, 'a'));
+    EXPECT_EQ(long_key.size(), RECOVERY_TAIL_LENGTH + 1 + RECOVERY_HASH_DIGITS);
+}
+
+TEST(RecoveryFolder, EachSessionHasACopyOfItsOwn) {
+    const std::string key = recovery_folder_key("/home/ann/levels");
+    EXPECT_EQ(recovery_file_name("/home/ann/levels", SESSION), key + "-" + SESSION + ".OBJ");
+    EXPECT_NE(recovery_file_name("/home/ann/levels", "20261213-053204-101"),
+              recovery_file_name("/home/ann/levels", SESSION));
+    // When it started, to the second, and the process.
+    const std::string session = new_recovery_session();
+    const std::string pid = "-" + std::to_string(::getpid());
+    ASSERT_EQ(session.size(), 15 + pid.size()) << session;
+    EXPECT_EQ(session.substr(15), pid);
+    EXPECT_EQ(session[8], '-');
+    for (int i : {0, 1, 2, 3, 4, 5, 6, 7, 9, 10, 11, 12, 13, 14})
+        EXPECT_TRUE(std::isdigit(static_cast<unsigned char>(session[i]))) << session;
 }
 
 TEST_F(RecoveryTest, IsWrittenBesideItselfAndRenamedIntoPlace) {
@@ -146,11 +162,14 @@ TEST_F(RecoveryTest, IsWrittenBesideItselfAndRenamedIntoPlace) {
     EXPECT_EQ(fs::status(state / "skyvane").permissions() & fs::perms::all, fs::perms::owner_all);
     EXPECT_EQ(fs::status(file.copy).permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write);
     const Bytes note = read_bytes(file.note);
-    EXPECT_EQ(std::string(note.begin(), note.end()), working.string() + "\n");
+    EXPECT_EQ(std::string(note.begin(), note.end()), working.string() + "\n\n");
     EXPECT_EQ(read_bytes(file.copy), encode_project(first));
 
+    // The note follows the level's name.
     const Level second = sample_level(2);
-    ASSERT_EQ(write_recovery_copy(file, second).why(), "");
+    ASSERT_EQ(write_recovery_copy(file, second, "CASTLE").why(), "");
+    const Bytes named = read_bytes(file.note);
+    EXPECT_EQ(std::string(named.begin(), named.end()), working.string() + "\nCASTLE\n");
     std::vector<std::string> names;
     for (const auto& entry : fs::directory_iterator(state / "skyvane")) names.push_back(entry.path().filename());
     std::sort(names.begin(), names.end());
@@ -172,7 +191,7 @@ TEST_F(RecoveryTest, IsWrittenBesideItselfAndRenamedIntoPlace) {
 }
 
 TEST_F(RecoveryTest, TwoWorkingFoldersKeepTwoCopies) {
-    const RecoveryFile other = recovery_file_for(state / "skyvane", folder / "other" / "levels");
+    const RecoveryFile other = recovery_file_for(state / "skyvane", folder / "other" / "levels", SESSION);
     ASSERT_EQ(write_recovery_copy(file, sample_level(3)).why(), "");
     ASSERT_EQ(write_recovery_copy(other, sample_level(4)).why(), "");
     EXPECT_NE(file.copy, other.copy);
