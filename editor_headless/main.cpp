@@ -3,7 +3,8 @@
 // like the editor itself, and finds STD.FNT and TILS.PCX as the editor does.
 //
 //   editor_headless [--keys SCRIPT_TEXT] [--png FILE] [--raw FILE]
-//                   [--every-frame] [--scale N] [--recover [N]] [SCRIPT_FILE]
+//                   [--every-frame] [--scale N] [--recover [N]]
+//                   [SCRIPT_FILE]
 //   editor_headless --list-recovery | --discard-recovery N|all
 //   editor_headless --help | --version
 #include <cstdio>
@@ -48,8 +49,9 @@ void print_usage(std::FILE* out)
     const int indent = static_cast<int>(program_name.size()) + 8;
     std::fprintf(out,
                  "usage: %s [--keys SCRIPT_TEXT] [--png FILE] [--raw FILE]\n"
-                 "%*s[--every-frame] [--scale N] [--recover [N]] [SCRIPT_FILE]\n",
-                 name, indent, "");
+                 "%*s[--every-frame] [--scale N] [--recover [N]]\n"
+                 "%*s[SCRIPT_FILE]\n",
+                 name, indent, "", indent, "");
     if (out == stdout)
         std::fprintf(out,
                      "       %s --list-recovery | --discard-recovery N|all\n"

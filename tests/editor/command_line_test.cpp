@@ -39,10 +39,10 @@ TEST(EditorCommandLine, HelpAndVersionNeedNoDisplay)
     const ProcessResult help = run_editor(folder.path, {"--levels-folder", "--help"});
     EXPECT_EQ(help.status, 0);
     EXPECT_EQ(help.err, "");
-    EXPECT_EQ(help.out.rfind("Usage: editor [--levels-folder] [--recover]\n", 0), 0u) << help.out;
+    EXPECT_EQ(help.out.rfind("Usage: editor [--levels-folder] [--recover [N]]\n", 0), 0u) << help.out;
     // The options, the keys in short, and where the files come from and go.
-    for (const std::string wanted : {"--levels-folder", "--recover", "--help", "--version", "~/Skyvane", "Esc", "F2",
-                                     "F3", "a d w s", "Ctrl+Z", "NAME.OBJ", "MKLVL.BAT", "STD.FNT", "TILS.PCX",
+    for (const std::string wanted : {"--levels-folder", "--recover", "--list-recovery", "--discard-recovery", "--help",
+                                     "--version", "~/Skyvane", "Esc", "F2", "F3", "a d w s", "Ctrl+Z", "NAME.OBJ", "MKLVL.BAT", "STD.FNT", "TILS.PCX",
                                      "$XDG_STATE_HOME/skyvane/", KIT_DATA_DIR})
         EXPECT_NE(help.out.find(wanted), std::string::npos) << wanted;
     for (std::size_t start = 0, end; (end = help.out.find('\n', start)) != std::string::npos; start = end + 1)
@@ -126,6 +126,45 @@ TEST(EditorCommandLine, RecoverWithoutASoundCopyEndsBeforeAnyWindow)
         EXPECT_NE(run.err.find(damaged ? "damaged" : "No recovery copy"), std::string::npos) << run.err;
         EXPECT_EQ(run.err.find("display"), std::string::npos) << run.err;
     }
+}
+
+// The list and the discard of recovery copies need no display: the editor
+// answers them before it would look for one.
+TEST(EditorCommandLine, RecoveryCopiesAreListedAndDiscardedWithoutADisplay)
+{
+    TempFolder folder;
+    const fs::path state = folder.path / "state";
+    const auto editor = [&](const std::vector<std::string>& args) {
+        std::vector<std::string> command{"env", "-u", "DISPLAY", "-u", "WAYLAND_DISPLAY",
+                                         "XDG_STATE_HOME=" + state.string(), EDITOR_PATH};
+        command.insert(command.end(), args.begin(), args.end());
+        return run_process(folder.path, command);
+    };
+    const ProcessResult none = editor({"--list-recovery"});
+    EXPECT_EQ(none.status, 1);
+    EXPECT_EQ(none.out, "no recovery copies\n");
+    EXPECT_EQ(none.err, "");
+
+    Level level;
+    level.grid[0][3][4] = 17;
+    const RecoveryFile file = recovery_file_for(state / "skyvane", fs::canonical(folder.path), "20260101-000000-1");
+    ASSERT_EQ(write_recovery_copy(file, level, "CASTLE"), "");
+    const ProcessResult one = editor({"--list-recovery"});
+    EXPECT_EQ(one.status, 0) << one.err;
+    EXPECT_TRUE(one.out.starts_with("1  ")) << one.out;
+    EXPECT_TRUE(one.out.ends_with("  CASTLE, 1 stage, 1 cell\n")) << one.out;
+
+    for (const char* bad : {"none", "0", "-1"}) {
+        const ProcessResult refused = editor({"--discard-recovery", bad});
+        EXPECT_EQ(refused.status, 2) << bad;
+        EXPECT_EQ(line_count(refused.err), 1u) << refused.err;
+    }
+    EXPECT_EQ(editor({"--discard-recovery"}).status, 2);
+    const ProcessResult discarded = editor({"--discard-recovery", "1"});
+    EXPECT_EQ(discarded.status, 0) << discarded.err;
+    EXPECT_EQ(discarded.out, "Removing " + one.out);
+    EXPECT_FALSE(fs::exists(file.copy));
+    EXPECT_EQ(editor({"--list-recovery"}).status, 1);
 }
 
 }  // namespace

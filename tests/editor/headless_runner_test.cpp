@@ -166,7 +166,8 @@ TEST(EditorRunner, HelpAndVersionNeedNoFilesAndEndWithZero)
     EXPECT_EQ(help.err, "");
     EXPECT_EQ(help.out.rfind("usage: editor_headless [--keys SCRIPT_TEXT]", 0), 0u) << help.out;
     for (const char* option :
-         {"--keys", "--png", "--raw", "--every-frame", "--scale", "--recover", "--help", "--version"})
+         {"--keys", "--png", "--raw", "--every-frame", "--scale", "--recover", "--list-recovery",
+          "--discard-recovery", "--help", "--version"})
         EXPECT_NE(help.out.find(option), std::string::npos) << option;
     for (std::size_t start = 0, end; (end = help.out.find('\n', start)) != std::string::npos; start = end + 1)
         EXPECT_LT(end - start, 80u) << help.out.substr(start, end - start);
