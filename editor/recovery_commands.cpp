@@ -17,28 +17,28 @@ namespace {
 constexpr char NONE_LINE[] = "no recovery copies\n";
 
 // The copies of the current folder, or nullopt after saying why not.
-std::optional<RecoveryListing> copies_here(const std::string& program)
+std::optional<std::vector<RecoveryCopy>> copies_here(const std::string& program)
 {
     const std::optional<RecoveryFile> here = recovery_file_here();
     if (!here) {
         std::fprintf(stderr, "%s: no home folder to keep recovery copies in\n", program.c_str());
         return std::nullopt;
     }
-    RecoveryListing listing = list_recovery_copies(here->folder, here->working_folder);
-    if (!listing.why.empty()) {
+    Result<std::vector<RecoveryCopy>> copies = list_recovery_copies(here->folder, here->working_folder);
+    if (!copies) {
         std::fprintf(stderr, "%s: can't read the recovery copies in %s: %s\n", program.c_str(),
-                     here->folder.c_str(), listing.why.c_str());
+                     here->folder.c_str(), copies.why().c_str());
         return std::nullopt;
     }
-    return listing;
+    return std::move(*copies);
 }
 
 std::string list_command(const std::string& program) { return program + " --list-recovery"; }
 
 // One line at a normal start: how many copies, and how to see them.
-std::string copies_hint(const RecoveryListing& listing, const std::string& program)
+std::string copies_hint(const std::vector<RecoveryCopy>& copies, const std::string& program)
 {
-    const std::size_t count = listing.copies.size();
+    const std::size_t count = copies.size();
     if (count == 0)
         return {};
     if (count == 1)
@@ -54,10 +54,9 @@ std::string damaged_line(const RecoveryCopy& copy)
 }
 
 // The copy that request names, or the line that says why there is none.
-const RecoveryCopy* chosen_copy(const RecoveryListing& listing, const RecoverRequest& request,
+const RecoveryCopy* chosen_copy(const std::vector<RecoveryCopy>& copies, const RecoverRequest& request,
                                 const RecoveryFile& file, const std::string& program, std::string& line)
 {
-    const std::vector<RecoveryCopy>& copies = listing.copies;
     if (copies.empty()) {
         line = "No recovery copy of unsaved changes for " + file.working_folder.string() + ".\n";
         return nullptr;
@@ -106,29 +105,29 @@ bool is_copy_choice(std::string_view text) { return text == "all" || parse_copy_
 
 int list_recovery(const std::string& program)
 {
-    const std::optional<RecoveryListing> listing = copies_here(program);
-    if (!listing)
+    const std::optional<std::vector<RecoveryCopy>> copies = copies_here(program);
+    if (!copies)
         return RECOVERY_STATUS_NONE;
-    if (listing->copies.empty()) {
+    if (copies->empty()) {
         std::fputs(NONE_LINE, stdout);
         return RECOVERY_STATUS_NONE;
     }
-    for (std::size_t i = 0; i < listing->copies.size(); ++i)
-        std::printf("%s\n", recovery_copy_line(static_cast<int>(i) + 1, listing->copies[i]).c_str());
+    for (std::size_t i = 0; i < (*copies).size(); ++i)
+        std::printf("%s\n", recovery_copy_line(static_cast<int>(i) + 1, (*copies)[i]).c_str());
     return RECOVERY_STATUS_DONE;
 }
 
 int discard_recovery(const std::string& program, std::string_view which)
 {
-    const std::optional<RecoveryListing> listing = copies_here(program);
-    if (!listing)
+    const std::optional<std::vector<RecoveryCopy>> copies = copies_here(program);
+    if (!copies)
         return RECOVERY_STATUS_NONE;
-    if (listing->copies.empty()) {
+    if (copies->empty()) {
         std::fputs(NONE_LINE, stdout);
         return RECOVERY_STATUS_NONE;
     }
     std::size_t first = 0;
-    std::size_t end = listing->copies.size();
+    std::size_t end = (*copies).size();
     if (which != "all") {
         const std::optional<int> number = parse_copy_number(which);
         if (!number || static_cast<std::size_t>(*number) > end) {
@@ -142,7 +141,7 @@ int discard_recovery(const std::string& program, std::string_view which)
     }
     int status = RECOVERY_STATUS_DONE;
     for (std::size_t i = first; i < end; ++i) {
-        const RecoveryCopy& copy = listing->copies[i];
+        const RecoveryCopy& copy = (*copies)[i];
         std::printf("Removing %s\n", recovery_copy_line(static_cast<int>(i) + 1, copy).c_str());
         std::fflush(stdout);
         if (const Result<void> removed = remove_recovery_copy(copy.file); !removed) {
@@ -169,13 +168,16 @@ RecoverySetUp set_up_recovery(UnsavedWork& work, const RecoverRequest& request, 
     make_name_unique(file, session);
     RecoverySetUp set_up;
     set_up.line = recovery_pruning_line(prune_recovery_copies(file.folder, std::time(nullptr)));
-    const RecoveryListing listing = list_recovery_copies(file.folder, file.working_folder);
+    // A state folder that cannot be read has no copies to offer; the writer
+    // says why once it cannot write there either.
+    Result<std::vector<RecoveryCopy>> listed = list_recovery_copies(file.folder, file.working_folder);
+    const std::vector<RecoveryCopy> copies = listed ? std::move(*listed) : std::vector<RecoveryCopy>{};
     if (!request.recover) {
-        set_up.line += copies_hint(listing, program);
+        set_up.line += copies_hint(copies, program);
         return set_up;
     }
     std::string refusal;
-    const RecoveryCopy* copy = chosen_copy(listing, request, file, program, refusal);
+    const RecoveryCopy* copy = chosen_copy(copies, request, file, program, refusal);
     if (copy == nullptr)
         return {false, set_up.line + refusal};
     if (const Result<void> taken = take_over_recovery_copy(*copy, file); !taken) {

@@ -55,18 +55,17 @@ int cells_in_use(const Level& level)
     return cells;
 }
 
-// The files directly in folder whose names end in ".OBJ"; why when the
-// folder cannot be read (a missing folder has none).
-std::vector<fs::path> copy_files(const fs::path& folder, std::string& why)
+// The files directly in folder whose names end in ".OBJ" (a missing folder
+// has none).
+Result<std::vector<fs::path>> copy_files(const fs::path& folder)
 {
     std::vector<fs::path> files;
     std::error_code error;
     fs::directory_iterator entries(folder, error);
-    if (error) {
-        if (error != std::errc::no_such_file_or_directory)
-            why = error.message();
+    if (error == std::errc::no_such_file_or_directory)
         return files;
-    }
+    if (error)
+        return Error{ErrorCode::System, error.message()};
     for (const fs::directory_entry& entry : entries)
         if (is_copy_name(entry.path()))
             files.push_back(entry.path());
@@ -80,11 +79,14 @@ std::string plural(int count, const char* one, const char* many)
 
 }  // namespace
 
-RecoveryListing list_recovery_copies(const fs::path& state_folder, const fs::path& working_folder)
+Result<std::vector<RecoveryCopy>> list_recovery_copies(const fs::path& state_folder, const fs::path& working_folder)
 {
-    RecoveryListing listing;
+    const Result<std::vector<fs::path>> files = copy_files(state_folder);
+    if (!files)
+        return files.error();
+    std::vector<RecoveryCopy> copies;
     const std::string key = recovery_folder_key(working_folder);
-    for (const fs::path& path : copy_files(state_folder, listing.why)) {
+    for (const fs::path& path : *files) {
         if (!is_copy_of(path.filename().string(), key))
             continue;
         const std::optional<Written> written = last_written(path);
@@ -108,14 +110,14 @@ RecoveryListing list_recovery_copies(const fs::path& state_folder, const fs::pat
             copy.damaged = true;
             copy.why = read.error().code == ErrorCode::NotFound ? "gone while being read" : read.why();
         }
-        listing.copies.push_back(std::move(copy));
+        copies.push_back(std::move(copy));
     }
-    std::sort(listing.copies.begin(), listing.copies.end(), [](const RecoveryCopy& a, const RecoveryCopy& b) {
+    std::sort(copies.begin(), copies.end(), [](const RecoveryCopy& a, const RecoveryCopy& b) {
         if (a.written_ns != b.written_ns)
             return a.written_ns > b.written_ns;
         return a.file.copy.filename() > b.file.copy.filename();
     });
-    return listing;
+    return copies;
 }
 
 std::string recovery_copy_line(int number, const RecoveryCopy& copy)
@@ -145,8 +147,10 @@ Result<void> take_over_recovery_copy(const RecoveryCopy& copy, const RecoveryFil
 RecoveryPruning prune_recovery_copies(const fs::path& state_folder, std::time_t now)
 {
     RecoveryPruning pruning;
-    std::string unreadable;
-    for (const fs::path& path : copy_files(state_folder, unreadable)) {
+    const Result<std::vector<fs::path>> files = copy_files(state_folder);
+    if (!files)
+        return pruning;
+    for (const fs::path& path : *files) {
         const std::optional<Written> written = last_written(path);
         if (!written || now - written->seconds <= RECOVERY_PRUNE_AGE)
             continue;

@@ -26,16 +26,12 @@ struct RecoveryCopy {
     int cells = 0;                // cells of its stages that are not empty
 };
 
-struct RecoveryListing {
-    std::vector<RecoveryCopy> copies;   // newest first
-    std::string why;                    // the state folder could not be read; empty otherwise
-};
-
 // The copies of working_folder (absolute, canonical) in state_folder, newest
-// first (by when each was last written, then by name). A missing state
-// folder has none. Each copy is read in full to give its facts.
-RecoveryListing list_recovery_copies(const std::filesystem::path& state_folder,
-                                     const std::filesystem::path& working_folder);
+// first (by when each was last written, then by name), or why the state
+// folder cannot be read. A missing state folder has none. Each copy is read
+// in full to give its facts.
+Result<std::vector<RecoveryCopy>> list_recovery_copies(const std::filesystem::path& state_folder,
+                                                       const std::filesystem::path& working_folder);
 
 // One line of the list, without a newline:
 //   "1  2026-12-13 05:40:12  CASTLE, 3 stages, 41 cells"

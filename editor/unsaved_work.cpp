@@ -149,9 +149,10 @@ std::string recovery_farewell_line(const UnsavedWork& work)
 {
     std::string command = work.recover_command;
     if (work.recovery) {
-        const RecoveryListing listing = list_recovery_copies(work.recovery->folder, work.recovery->working_folder);
-        for (std::size_t i = 1; i < listing.copies.size(); ++i)
-            if (listing.copies[i].file.copy == work.recovery->copy)
+        const Result<std::vector<RecoveryCopy>> copies =
+            list_recovery_copies(work.recovery->folder, work.recovery->working_folder);
+        for (std::size_t i = 1; copies && i < copies->size(); ++i)
+            if ((*copies)[i].file.copy == work.recovery->copy)
                 command += " " + std::to_string(i + 1);
     }
     return "Your unsaved changes are kept: " + command + " brings them back.\n";

@@ -148,7 +148,7 @@ TEST(EditorCommandLine, RecoveryCopiesAreListedAndDiscardedWithoutADisplay)
     Level level;
     level.grid[0][3][4] = 17;
     const RecoveryFile file = recovery_file_for(state / "skyvane", fs::canonical(folder.path), "20260101-000000-1");
-    ASSERT_EQ(write_recovery_copy(file, level, "CASTLE"), "");
+    ASSERT_EQ(write_recovery_copy(file, level, "CASTLE").why(), "");
     const ProcessResult one = editor({"--list-recovery"});
     EXPECT_EQ(one.status, 0) << one.err;
     EXPECT_TRUE(one.out.starts_with("1  ")) << one.out;

@@ -60,7 +60,11 @@ protected:
     }
 
     // This folder's copies, newest first.
-    std::vector<RecoveryCopy> copies() const { return list_recovery_copies(state / "skyvane", here).copies; }
+    std::vector<RecoveryCopy> copies() const
+    {
+        Result<std::vector<RecoveryCopy>> listed = list_recovery_copies(state / "skyvane", here);
+        return listed ? std::move(*listed) : std::vector<RecoveryCopy>{};
+    }
 
     // The one copy there is; an empty one when there is not exactly one.
     RecoveryFile only_copy() const
@@ -102,7 +106,7 @@ Level loaded(const std::vector<std::uint8_t>& bytes)
 Level recovered(const RecoveryFile& copy)
 {
     Level level;
-    EXPECT_EQ(read_recovery_copy(copy, level).status, RecoveryStatus::Loaded) << copy.copy;
+    EXPECT_EQ(read_recovery_copy(copy, level).why(), "") << copy.copy;
     return level;
 }
 
@@ -426,7 +430,7 @@ TEST_F(RecoveryRunner, OnlyOldCopiesOfVanishedFoldersArePruned)
     const RecoveryFile young_gone = recovery_file_for(state / "skyvane", gone, "20250101-000000-2");
     const RecoveryFile old_here = recovery_file_for(state / "skyvane", here, "20250101-000000-3");
     for (const auto& [copy, age] : {std::pair{old_gone, 31 * day}, {young_gone, 29 * day}, {old_here, 400 * day}}) {
-        ASSERT_EQ(write_recovery_copy(copy, level), "");
+        ASSERT_EQ(write_recovery_copy(copy, level).why(), "");
         set_written(copy.copy, now - age);
     }
     const ProcessResult started = run({"--keys", "Right"});

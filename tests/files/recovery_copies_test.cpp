@@ -76,7 +76,7 @@ protected:
                        const std::string& name, std::time_t when)
     {
         const RecoveryFile file = recovery_file_for(state, working_folder, session);
-        EXPECT_EQ(write_recovery_copy(file, level, name), "");
+        EXPECT_EQ(write_recovery_copy(file, level, name).why(), "");
         set_written(file.copy, when);
         return file;
     }
@@ -111,11 +111,12 @@ TEST_F(RecoveryCopies, ListsOneFoldersCopiesNewestFirstWithTheirFacts)
     fs::rename(trick.note, state / (recovery_folder_key(working) + "-" + trick.note.filename().string()));
     write_bytes(state / (late.copy.filename().string() + ".77.new"), Bytes{1});
 
-    const RecoveryListing listing = list_recovery_copies(state, working);
-    EXPECT_EQ(listing.why, "");
+    const Result<std::vector<RecoveryCopy>> listed = list_recovery_copies(state, working);
+    ASSERT_EQ(listed.why(), "");
+    const std::vector<RecoveryCopy>& copies = *listed;
     std::vector<std::string> lines;
-    for (std::size_t i = 0; i < listing.copies.size(); ++i)
-        lines.push_back(recovery_copy_line(static_cast<int>(i) + 1, listing.copies[i]));
+    for (std::size_t i = 0; i < copies.size(); ++i)
+        lines.push_back(recovery_copy_line(static_cast<int>(i) + 1, copies[i]));
     EXPECT_EQ(lines, (std::vector<std::string>{
                          "1  2027-01-14 08:00:00  LATE, 2 stages, 5 cells",
                          "2  2027-01-14 08:00:00  CASTLE, 3 stages, 41 cells",
@@ -123,32 +124,37 @@ TEST_F(RecoveryCopies, ListsOneFoldersCopiesNewestFirstWithTheirFacts)
                          "4  2027-01-10 08:00:00  1 stage, 2 cells",
                          "5  2026-12-06 08:00:00  1 stage, 1 cell",
                      }));
-    ASSERT_EQ(listing.copies.size(), 5u);
-    EXPECT_EQ(listing.copies[0].file.copy, late.copy);
-    EXPECT_EQ(listing.copies[0].file.note, late.note);
-    EXPECT_TRUE(listing.copies[2].damaged);
-    EXPECT_EQ(listing.copies[4].file.copy, old_copy);
+    ASSERT_EQ(copies.size(), 5u);
+    EXPECT_EQ(copies[0].file.copy, late.copy);
+    EXPECT_EQ(copies[0].file.note, late.note);
+    EXPECT_TRUE(copies[2].damaged);
+    EXPECT_EQ(copies[4].file.copy, old_copy);
 
     // Local time, where the user is.
     const TimeZone tokyo("JST-9");
-    EXPECT_EQ(recovery_copy_line(1, listing.copies[0]), "1  2027-01-14 17:00:00  LATE, 2 stages, 5 cells");
+    EXPECT_EQ(recovery_copy_line(1, copies[0]), "1  2027-01-14 17:00:00  LATE, 2 stages, 5 cells");
 
-    EXPECT_TRUE(list_recovery_copies(folder / "no-state", working).copies.empty());
-    EXPECT_EQ(list_recovery_copies(folder / "no-state", working).why, "") << "no folder yet: no copies";
+    const Result<std::vector<RecoveryCopy>> none = list_recovery_copies(folder / "no-state", working);
+    ASSERT_TRUE(none.ok()) << "no folder yet: no copies";
+    EXPECT_TRUE(none->empty());
     write_bytes(folder / "a-file", Bytes{1});
-    EXPECT_EQ(list_recovery_copies(folder / "a-file", working).why, "Not a directory");
+    EXPECT_EQ(list_recovery_copies(folder / "a-file", working).why(), "Not a directory");
 }
 
 TEST_F(RecoveryCopies, ATakenOverCopyIsTheNewSessionsOwnAndGoesToOneSessionOnly)
 {
     const Level level = level_with(2, 7);
     const RecoveryFile earlier = write(working, "20270110-100000-11", level, "CASTLE", NOW - DAY);
-    const RecoveryListing listing = list_recovery_copies(state, working);
-    ASSERT_EQ(listing.copies.size(), 1u);
+    const Result<std::vector<RecoveryCopy>> listed = list_recovery_copies(state, working);
+    ASSERT_TRUE(listed.ok());
+    const std::vector<RecoveryCopy>& copies = *listed;
+    ASSERT_EQ(copies.size(), 1u);
     const RecoveryFile mine = recovery_file_for(state, working, "20270115-080000-20");
     const RecoveryFile theirs = recovery_file_for(state, working, "20270115-080000-21");
-    ASSERT_EQ(take_over_recovery_copy(listing.copies[0], mine), "");
-    EXPECT_EQ(take_over_recovery_copy(listing.copies[0], theirs), "No such file or directory");
+    ASSERT_EQ(take_over_recovery_copy(copies[0], mine).why(), "");
+    const Result<void> second = take_over_recovery_copy(copies[0], theirs);
+    ASSERT_FALSE(second.ok());
+    EXPECT_EQ(second.error().code, ErrorCode::NotFound);
     EXPECT_FALSE(fs::exists(earlier.copy));
     EXPECT_FALSE(fs::exists(earlier.note));
     EXPECT_FALSE(fs::exists(theirs.copy));
@@ -157,9 +163,10 @@ TEST_F(RecoveryCopies, ATakenOverCopyIsTheNewSessionsOwnAndGoesToOneSessionOnly)
     ASSERT_TRUE(note.has_value());
     EXPECT_EQ(note->working_folder, working);
     EXPECT_EQ(note->level_name, "CASTLE");
-    const RecoveryListing after = list_recovery_copies(state, working);
-    ASSERT_EQ(after.copies.size(), 1u);
-    EXPECT_EQ(after.copies[0].written, NOW - DAY) << "taking over is no write";
+    const Result<std::vector<RecoveryCopy>> after = list_recovery_copies(state, working);
+    ASSERT_TRUE(after.ok());
+    ASSERT_EQ(after->size(), 1u);
+    EXPECT_EQ((*after)[0].written, NOW - DAY) << "taking over is no write";
 }
 
 TEST_F(RecoveryCopies, PrunesOnlyOldCopiesOfFoldersThatAreGone)
