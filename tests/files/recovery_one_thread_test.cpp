@@ -67,7 +67,7 @@ protected:
     void SetUp() override
     {
         later_calls.clear();
-        file = recovery_file_for(scratch.path() / "state" / "skyvane", scratch.path() / "levels");
+        file = recovery_file_for(scratch.path() / "state" / "skyvane", scratch.path() / "levels", "20260101-000000-1");
     }
 
     Bytes copy() const { return read_bytes(file.copy); }
