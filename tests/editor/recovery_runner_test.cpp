@@ -465,7 +465,8 @@ TEST_F(RecoveryRunner, ADamagedCopyIsListedButNotOffered)
     const ProcessResult listed = run({"--list-recovery"});
     EXPECT_EQ(listed.status, 0);
     ASSERT_EQ(line_count(listed.out), 2u) << listed.out;
-    EXPECT_TRUE(listed.out.substr(0, listed.out.find('\n')).ends_with("  damaged: cut short in the title")) << listed.out;
+    const std::string newest = listed.out.substr(0, listed.out.find('\n'));
+    EXPECT_TRUE(newest.ends_with("  damaged: cut short in the title")) << listed.out;
     EXPECT_TRUE(listed.out.ends_with("  1 stage, 1 cell\n")) << listed.out;
 
     const ProcessResult refused = run({"--recover", "1", "--keys", "F2 \"NO\" Enter"});
@@ -475,7 +476,8 @@ TEST_F(RecoveryRunner, ADamagedCopyIsListedButNotOffered)
     EXPECT_FALSE(fs::exists(work / "NO.OBJ"));
     const ProcessResult far = run({"--recover", "3"});
     EXPECT_EQ(far.status, 1);
-    EXPECT_EQ(far.err, "No recovery copy 3 for " + here.string() + ": it has 2; editor_headless --list-recovery lists them.\n");
+    EXPECT_EQ(far.err, "No recovery copy 3 for " + here.string() +
+                           ": it has 2; editor_headless --list-recovery lists them.\n");
 
     const ProcessResult newest_sound = run({"--recover", "--keys", "F2 \"YES\" Enter"});
     EXPECT_EQ(newest_sound.status, 0) << newest_sound.err;

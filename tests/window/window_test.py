@@ -782,6 +782,98 @@ def recovery_after_kill(session):
     check(recovery_copies(copies) == {}, "the copy stayed after the recovered level was saved")
 
 
+def start_second_window(session, known):
+    """Another editor in the same folder and X server; its process and window."""
+    out = open(os.path.join(session.root, f"editor-{len(known)}.out"), "wb")
+    process = subprocess.Popen([session.editor], cwd=session.work, env=session.x_env(),
+                               stdin=subprocess.DEVNULL, stdout=out, stderr=subprocess.STDOUT,
+                               preexec_fn=die_with_parent)
+    out.close()
+    session.processes.append(process)
+    deadline = time.monotonic() + WAIT_S
+    while True:
+        check(process.poll() is None, "an editor ended at start")
+        found = subprocess.run(["xdotool", "search", "--name", f"^{TITLE}$"], env=session.x_env(),
+                               capture_output=True, text=True, stdin=subprocess.DEVNULL)
+        fresh = [w for w in found.stdout.split() if w not in known]
+        if found.returncode == 0 and fresh:
+            return process, fresh[0]
+        check(time.monotonic() < deadline, "no window of the second editor")
+        time.sleep(0.1)
+
+
+def wait_for_copies(copies, expected, what):
+    deadline = time.monotonic() + WAIT_S
+    while sorted(recovery_copies(copies).values()) != sorted(expected):
+        check(time.monotonic() < deadline, f"the state folder does not hold {what}: "
+                                           f"{sorted(os.listdir(copies)) if os.path.isdir(copies) else []}")
+        time.sleep(0.05)
+
+
+def recovery_two_editors_at_once(session):
+    """Two real editors in one folder at the same time each keep a recovery
+    copy of their own. One is killed with SIGKILL while the other goes on and
+    is killed after it, in both orders: both copies stay, each comes back
+    exactly with --recover N, and saving one removes only that copy."""
+    state = os.path.join(session.root, "state")
+    copies = os.path.join(state, "skyvane")
+    session.editor_env_extra = {"XDG_STATE_HOME": state}
+    session.start_x()
+    env = dict(os.environ, XDG_STATE_HOME=state)
+    keys = [(["d", "space", "Right", "space"], "d Space Right Space"), (["s", "space", "F10"], "s Space F10")]
+    more = (["F10", "z"], "F10 z")
+    for first in (0, 1):
+        shutil.rmtree(copies, ignore_errors=True)
+        for name in os.listdir(session.work):
+            if name.endswith(".OBJ"):
+                os.remove(os.path.join(session.work, name))
+        # Each shows its first frame before the next starts and covers it:
+        # keys typed earlier could come before the window takes the keyboard.
+        first_frame = expected_rgb(*session.headless_frame(""))
+        editors = []
+        for _ in keys:
+            editors.append(start_second_window(session, [w for _, w in editors]))
+            wait_for_picture(session, editors[-1][1], first_frame, "first frame")
+        for (process, window), (names, _) in zip(editors, keys):
+            session.xdotool("windowraise", window)
+            session.xdotool("windowfocus", "--sync", window)
+            session.keys(names)
+        scripts = [script for _, script in keys]
+        wait_for_copies(copies, [saved_level(session, s) for s in scripts], "a copy of each editor")
+
+        # One killed; the other goes on, then is killed too.
+        editors[first][0].send_signal(signal.SIGKILL)
+        editors[first][0].wait(WAIT_S)
+        other = 1 - first
+        session.xdotool("windowraise", editors[other][1])
+        session.xdotool("windowfocus", "--sync", editors[other][1])
+        session.keys(more[0])
+        scripts[other] += " " + more[1]
+        expected = [saved_level(session, s) for s in scripts]
+        wait_for_copies(copies, expected, f"editor {first + 1}'s copy and editor {other + 1}'s newest")
+        editors[other][0].send_signal(signal.SIGKILL)
+        check(editors[other][0].wait(WAIT_S) == -signal.SIGKILL, "an editor did not end by SIGKILL")
+        wait_for_copies(copies, expected, "both copies after both kills")
+
+        # Each recovered exactly; a recovered save removes only its own copy.
+        for number, name in (("2", "OLDER"), ("1", "NEWER")):
+            before = recovery_copies(copies)
+            result = subprocess.run([session.headless, "--recover", number, "--keys", f'F2 "{name}" Enter'],
+                                    cwd=session.work, env=env, capture_output=True, text=True, timeout=WAIT_S,
+                                    stdin=subprocess.DEVNULL)
+            check(result.returncode == 0, f"editor_headless --recover {number}: {result.stdout}{result.stderr}")
+            with open(os.path.join(session.work, name + ".OBJ"), "rb") as f:
+                saved = f.read()
+            check(saved in expected, f"copy {number} came back as no editor's level")
+            left = recovery_copies(copies)
+            check(len(left) == len(before) - 1 and all(before.get(n) == b for n, b in left.items()),
+                  f"saving recovered copy {number} touched another copy: {sorted(left)}")
+        with open(os.path.join(session.work, "OLDER.OBJ"), "rb") as a, \
+                open(os.path.join(session.work, "NEWER.OBJ"), "rb") as b:
+            check(sorted([a.read(), b.read()]) == sorted(expected), "the two copies did not come back as both levels")
+        print(f"killed editor {first + 1} first: both copies kept and recovered")
+
+
 def no_display(session):
     """Without a display: one line saying so, status 1, and no waiting."""
     session.start_editor(editor_env())
@@ -830,6 +922,7 @@ def send_close_request(display, window):
 CASES = {f.__name__: f for f in (keys_and_picture, full_screen_toggle, close_inside_prompt,
                                   held_key_repeats, levels_folder, no_display,
                                   mouse_lands_on_picture_pixels, recovery_after_kill,
+                                  recovery_two_editors_at_once,
                                   mouse_paints_the_stage, regions_by_hand)}
 
 
