@@ -11,8 +11,13 @@ packages=(
   python3-pil python3-debian imagemagick netpbm libtifiles-dev tiled
   xvfb xdotool x11-apps x11-utils openbox
   dpkg-dev file lintian desktop-file-utils
-  emscripten nodejs npm chromium chromium-driver python3-selenium
+  emscripten chromium chromium-driver python3-selenium
 )
+# Node.js and npm: a machine that already has both commands keeps them (a
+# Node.js from elsewhere carries its own npm, which Debian's npm package
+# conflicts with); otherwise Debian's.
+command -v node >/dev/null 2>&1 || packages+=(nodejs)
+command -v npm >/dev/null 2>&1 || packages+=(npm)
 
 missing=()
 for p in "${packages[@]}"; do
