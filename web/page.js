@@ -140,6 +140,11 @@
 
   // ---- Opening a level file ---------------------------------------------
   async function openLevelFile(file) {
+    if (!running) {
+      openResult.className = 'refused';
+      openResult.textContent = 'The editor has ended: start it again to open ' + file.name + '.';
+      return;
+    }
     const name = file.name.replace(/\.obj$/i, '');
     const bytes = new Uint8Array(await file.arrayBuffer());
     const why = host().checkLevelFile(name, bytes);
