@@ -315,6 +315,7 @@ TEST(LevelToolProgram, LinksNothingOfTheEditor) {
         EXPECT_EQ(needed.find(library), std::string::npos) << library << " in\n" << needed;
     const std::string symbols = output_of("nm -C " + tool);
     ASSERT_NE(symbols.find("load_tile_art"), std::string::npos) << "no symbols to look through";
-    for (const char* symbol : {"pthread_create", "SDL_", "headless_reset", "vga_port_out", "far_alloc", "Editor::"})
+    // Threads by what starts one of ours: a sanitizer's runtime brings its own pthread_create.
+    for (const char* symbol : {"std::thread::", "SDL_", "headless_reset", "vga_port_out", "far_alloc", "Editor::"})
         EXPECT_EQ(symbols.find(symbol), std::string::npos) << symbol;
 }
