@@ -8,7 +8,8 @@ time from the page's start to its first frame (performance.now() at the
 first picture, the median of ROUNDS loads with the browser's cache off),
 and the time from a key event to its new frame inside the page (the
 page's own count, from its keydown handler to the end of the picture it
-drew, over a few hundred keys). Runs this machine's headless Chromium
+drew, over a few hundred keys), and the time from a save's Enter to its
+file in IndexedDB. Runs this machine's headless Chromium
 against a web server on 127.0.0.1.
 """
 import functools
@@ -32,6 +33,28 @@ CHROMIUM_FLAGS = ["--headless=new", "--no-sandbox", "--disable-gpu", "--disable-
 # Keys that each change the frame: the cursor and the picker back and forth, a time limit.
 KEY_ROUND = [Keys.RIGHT, Keys.DOWN, "d", "z", Keys.LEFT, Keys.UP, "a", "u"]
 KEY_ROUNDS = 40
+
+
+# Resolves with the milliseconds from window.saveStart until the path is in
+# the page's IndexedDB database (as emscripten's IDBFS keeps it), or -1.
+STORED_POLL = """
+const [path, done] = arguments;
+const poll = () => {
+  const open = indexedDB.open('/skyvane');
+  open.onsuccess = () => {
+    const db = open.result;
+    const ask = db.transaction('FILE_DATA').objectStore('FILE_DATA').getKey(path);
+    ask.onsuccess = () => {
+      db.close();
+      const waited = performance.now() - window.saveStart;
+      if (ask.result !== undefined) done(waited);
+      else if (waited > 10000) done(-1);
+      else setTimeout(poll, 10);
+    };
+  };
+};
+poll();
+"""
 
 
 class QuietHandler(http.server.SimpleHTTPRequestHandler):
@@ -77,6 +100,11 @@ def main():
         first_frames = first_frames[1:]   # the first load also starts the browser's own machinery
         ActionChains(driver).send_keys(*(KEY_ROUND * KEY_ROUNDS)).perform()
         key_times = driver.execute_script("return window.skyvane.timing.keyToFrame")
+        # A save: from its Enter to the file in IndexedDB, polled every 10 ms.
+        ActionChains(driver).send_keys(Keys.F2, "BENCH").perform()
+        driver.execute_script("window.saveStart = performance.now();")
+        ActionChains(driver).send_keys(Keys.ENTER).perform()
+        save_ms = driver.execute_async_script(STORED_POLL, "/skyvane/levels/BENCH.OBJ")
     finally:
         driver.quit()
         server.shutdown()
@@ -91,6 +119,8 @@ def main():
         (f"Page start to first frame, median of {len(first_frames)} loads without the cache "
          f"(range {min(first_frames):.0f}-{max(first_frames):.0f} ms)", f"{statistics.median(first_frames):.0f} ms",
          f"<= {GOALS['first_frame_ms']} ms", statistics.median(first_frames) <= GOALS["first_frame_ms"]),
+        ("A save (F2's Enter) to its file in the browser's storage (IndexedDB)", f"{save_ms:.0f} ms",
+         "within a second", 0 <= save_ms <= 1000),
         (f"Key event to new frame inside the page, median of {len(key_times)} keys "
          f"(95th percentile {key_high:.2f} ms)", f"{key_median:.2f} ms",
          f"<= {GOALS['key_to_frame_ms']} ms", key_median <= GOALS["key_to_frame_ms"]),

@@ -205,6 +205,20 @@ class Page:
     def write(self, name, data):
         self.call("window.skyvane.write(arguments[0], arguments[1]).then(() => arguments[2]())", name, list(data))
 
+    def in_browser_storage(self):
+        """The paths the browser's storage (IndexedDB, as emscripten's IDBFS
+        keeps it) holds for the page, straight from the database."""
+        return self.call("""const done = arguments[0];
+            const open = indexedDB.open('/skyvane');
+            open.onerror = () => done([]);
+            open.onsuccess = () => {
+              const db = open.result;
+              if (!db.objectStoreNames.contains('FILE_DATA')) { db.close(); done([]); return; }
+              const keys = db.transaction('FILE_DATA').objectStore('FILE_DATA').getAllKeys();
+              keys.onsuccess = () => { db.close(); done(keys.result); };
+              keys.onerror = () => { db.close(); done([]); };
+            };""")
+
     def keys(self, script):
         send_script_keys(self.driver, script)
 
@@ -405,8 +419,10 @@ def save_reload_and_load(page):
     listed = page.js("return Array.from(document.querySelectorAll('#levels li'), (li) => li.dataset.level);")
     check(listed == ["CASTLE"], f"the page lists the levels {listed}")
 
-    # Within a second of the save the files are in IndexedDB: a reload finds them.
-    time.sleep(1)
+    # The files reach IndexedDB by themselves (within a second of the save;
+    # the benchmark's business, not this test's), and a reload finds them there.
+    wait_until("the save in IndexedDB", lambda: {"/skyvane/levels/" + n for n in desktop} <=
+               set(page.in_browser_storage()))
     page.reload()
     check(sorted(page.files()) == desktop, f"after a reload the page has {sorted(page.files())}")
     page.keys('F3 "CASTLE" Enter')
