@@ -18,8 +18,8 @@ bool web_input_waiting();
 // files written since the last wait go to the browser's storage.
 void web_wait();
 
-// The page's controls, shown beside the picture: whether the recovery copy
-// of an earlier session may be brought back now.
+// The page's controls, shown beside the picture: whether the recovery copies
+// of earlier sessions are on offer now (the page asks the program for them).
 void web_offer_recovery(bool offer);
 
 // The program has ended: the farewell that standard output received is the

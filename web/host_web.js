@@ -147,8 +147,17 @@ mergeInto(LibraryManager.library, {
       stackRestore(top);
       SkyvanePage.wake();
     },
-    recover: function() {
-      _web_recover();
+    // The copies on offer, newest first: [{number, sound, line}], line as
+    // --list-recovery prints it.
+    recoveryCopies: function() {
+      var text = UTF8ToString(_web_recovery_copies());
+      return text.split('\n').filter(function(row) { return row !== ''; }).map(function(row, index) {
+        var tab = row.indexOf('\t');
+        return {number: index + 1, sound: row.slice(0, tab) === 'sound', line: row.slice(tab + 1)};
+      });
+    },
+    recover: function(number) {
+      _web_recover(number);
       SkyvanePage.wake();
     },
   },

@@ -1,7 +1,7 @@
 // page.js -- the page around the editor: the picture's area, keys and the
 // mouse handed to the editor's host (platform/host_web.cpp), the list of
 // levels kept in the browser with their downloads, opening a level file,
-// the recovery offer, the farewell, and window.skyvane for scripts.
+// the recovery copies on offer, the farewell, and window.skyvane for scripts.
 'use strict';
 
 (function () {
@@ -228,10 +228,28 @@
   }
 
   // ---- The program's life -------------------------------------------------
-  document.getElementById('recover').addEventListener('click', (event) => {
-    event.currentTarget.blur();
-    host().recover();
-  });
+  // Each copy with its facts; a damaged one is shown but cannot be picked.
+  function offerRecovery(offer) {
+    const copies = offer ? host().recoveryCopies() : [];
+    document.getElementById('recovery-copies').replaceChildren(...copies.map((copy) => {
+      const item = document.createElement('li');
+      item.dataset.copy = copy.number;
+      const facts = document.createElement('span');
+      facts.className = 'facts';
+      facts.textContent = copy.line;
+      item.append(facts);
+      if (copy.sound) {
+        const recover = button('Recover unsaved changes', () => host().recover(copy.number));
+        recover.className = 'recover';
+        item.append(recover);
+      } else {
+        item.className = 'damaged';
+      }
+      return item;
+    }));
+    document.getElementById('recovery').hidden = copies.length === 0;
+  }
+
   document.getElementById('start-again').addEventListener('click', () => window.location.reload());
   window.addEventListener('beforeunload', () => { if (host()) host().sync(); });
 
@@ -261,7 +279,7 @@
       }
       refreshLevels();
     },
-    skyvaneOfferRecovery: (offer) => { document.getElementById('recovery').hidden = !offer; },
+    skyvaneOfferRecovery: offerRecovery,
     skyvaneEnded: () => {
       running = false;
       farewell.hidden = false;

@@ -1,13 +1,12 @@
 // page_main.cpp -- the editor's program in a web page. The working folder
-// and the recovery copy live in the browser's storage; the page's controls
+// and the recovery copies live in the browser's storage; the page's controls
 // (page.js) ask for what a window's program gets from its command line or
-// its files: bringing a recovery copy back, opening a level file the user
-// picked. Those requests are served between the editor's turns, never
+// its files: the list of recovery copies, bringing one of them back,
+// opening a level file the user picked. Those requests are served between the editor's turns, never
 // inside a prompt.
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -43,6 +42,7 @@ constexpr const char* PROGRAM = "skyvane-editor";
 struct PageRequest {
     enum class Kind { Recover, Open } kind;
     std::string name;   // Open: the level's name
+    int number = 0;     // Recover: the copy's number in the offered list, 1 the newest
 };
 
 struct Page {
@@ -50,6 +50,8 @@ struct Page {
     EditorState start_state;              // the cursors as start-up left them
     std::deque<PageRequest> requests;
     bool offer_recovery = false;
+    std::vector<RecoveryCopy> offered;    // the copies the page lists, newest first
+    std::string copies_text;              // web_recovery_copies's text, kept for the script to read
     std::string answer;                   // web_check_level_file's text, kept for the script to read
 };
 
@@ -61,29 +63,46 @@ void make_folder(const char* path)
         std::fprintf(stderr, "Cannot make %s: %s\n", path, std::strerror(errno));
 }
 
-// Whether an earlier session left a copy that can be brought back: the
-// newest of them is what the page's button brings back.
-bool has_sound_copy(const RecoveryFile& file)
+// The copies earlier sessions left in this folder, newest first, as
+// --list-recovery lists them; none when the state folder cannot be read.
+std::vector<RecoveryCopy> copies_here(const RecoveryFile& file)
 {
-    const Result<std::vector<RecoveryCopy>> copies = list_recovery_copies(file.folder, file.working_folder);
-    return copies && std::any_of(copies->begin(), copies->end(), [](const RecoveryCopy& c) { return !c.damaged; });
+    Result<std::vector<RecoveryCopy>> copies = list_recovery_copies(file.folder, file.working_folder);
+    return copies ? std::move(*copies) : std::vector<RecoveryCopy>{};
+}
+
+// Lists the copies earlier sessions left, damaged ones too (shown, never
+// brought back), when there are any.
+void offer_copies(const Editor& editor)
+{
+    page.offered = editor.work.recovery ? copies_here(*editor.work.recovery) : std::vector<RecoveryCopy>{};
+    page.offer_recovery = !page.offered.empty();
+    web_offer_recovery(page.offer_recovery);
+}
+
+void withdraw_offer()
+{
+    page.offer_recovery = false;
+    page.offered.clear();
+    web_offer_recovery(false);
 }
 
 // The offer stands until this session has changes of its own.
 void update_recovery_offer()
 {
-    if (page.offer_recovery && page.editor->work.unsaved) {
-        page.offer_recovery = false;
-        web_offer_recovery(false);
-    }
+    if (page.offer_recovery && page.editor->work.unsaved)
+        withdraw_offer();
 }
 
-// The web form of --recover: the session starts over from the copy.
-void recover(Editor& editor)
+// The web form of --recover N: the session starts over from copy N. The
+// list cannot change under the offer: the tab's files are read from the
+// browser's storage once, at start, and the offer ends with the session's
+// first change, before its own copy is written.
+void recover(Editor& editor, int number)
 {
     if (!page.offer_recovery)
         return;
-    const RecoverySetUp set_up = set_up_recovery(editor.work, RecoverRequest{true}, PROGRAM);
+    const RecoverySetUp set_up = set_up_recovery(editor.work, RecoverRequest{true, number}, PROGRAM);
     editor.work.recover_command = RECOVER_COMMAND;
     std::fputs(set_up.line.c_str(), stderr);
     if (set_up.go_on) {
@@ -93,8 +112,7 @@ void recover(Editor& editor)
     } else {
         editor.news = "no recovery copy to bring back";
     }
-    page.offer_recovery = false;
-    web_offer_recovery(false);
+    withdraw_offer();
 }
 
 // A level file the page stored: loaded as F3 loads it, as one turn.
@@ -109,7 +127,7 @@ void open_level(Editor& editor, const std::string& name)
 void serve(Editor& editor, const PageRequest& request)
 {
     switch (request.kind) {
-    case PageRequest::Kind::Recover: recover(editor); break;
+    case PageRequest::Kind::Recover: recover(editor, request.number); break;
     case PageRequest::Kind::Open: open_level(editor, request.name); break;
     }
 }
@@ -161,11 +179,30 @@ EMSCRIPTEN_KEEPALIVE const char* web_check_level_file(const char* name, const st
 // NAME.OBJ, now in the working folder, to be loaded between two turns.
 EMSCRIPTEN_KEEPALIVE void web_open_level(const char* name)
 {
-    page.requests.push_back({PageRequest::Kind::Open, name});
+    page.requests.push_back({PageRequest::Kind::Open, name, 0});
 }
 
-// The recovery copy of an earlier session, to be brought back between two turns.
-EMSCRIPTEN_KEEPALIVE void web_recover() { page.requests.push_back({PageRequest::Kind::Recover, {}}); }
+// The recovery copies on offer, newest first, a line each: "sound" or
+// "damaged", a tab, and the copy's line as --list-recovery prints it. Empty
+// while nothing is offered. The text stays valid until the next call.
+EMSCRIPTEN_KEEPALIVE const char* web_recovery_copies()
+{
+    page.copies_text.clear();
+    if (!page.offer_recovery)
+        return page.copies_text.c_str();
+    for (std::size_t i = 0; i < page.offered.size(); ++i) {
+        const RecoveryCopy& copy = page.offered[i];
+        page.copies_text += std::string(copy.damaged ? "damaged" : "sound") + '\t' +
+                            recovery_copy_line(static_cast<int>(i) + 1, copy) + '\n';
+    }
+    return page.copies_text.c_str();
+}
+
+// Copy number of the offered list (1 the newest), to be brought back between two turns.
+EMSCRIPTEN_KEEPALIVE void web_recover(int number)
+{
+    page.requests.push_back({PageRequest::Kind::Recover, {}, number});
+}
 
 }  // extern "C"
 
@@ -184,8 +221,7 @@ int main()
     const RecoverySetUp set_up = set_up_recovery(editor.work, RecoverRequest{}, PROGRAM);
     editor.work.recover_command = RECOVER_COMMAND;
     std::fputs(set_up.line.c_str(), stderr);
-    page.offer_recovery = editor.work.recovery && has_sound_copy(*editor.work.recovery);
-    web_offer_recovery(page.offer_recovery);
+    offer_copies(editor);
 
     const StartUpFailure failure = editor_start_up(editor);
     if (failure != StartUpFailure::None) {

@@ -38,6 +38,7 @@ from selenium.webdriver.common.keys import Keys
 
 TITLE = "Skyvane level editor"
 FAREWELL = "Thanks for using the Skyvane level editor!"
+STATE = "/skyvane/state/skyvane"   # the page's state folder
 WAIT_S = 30   # generous: the machine may be busy with other builds and tests
 WIDTH, HEIGHT = 320, 200
 WINDOW_SIZE = (1200, 800)
@@ -232,24 +233,28 @@ class Page:
         return ActionBuilder(self.driver)
 
     # --- the runner -----------------------------------------------------
-    def runner(self, script, folder=None, recover=False):
+    def runner(self, script, folder=None, recover=None):
         """The runner's last frame for script, run in folder (a new one when
-        None), as RGB; and the folder."""
+        None), as RGB; and the folder. recover: the copy to start with (a
+        number of the runner's --list-recovery)."""
         self.runs += 1
         if folder is None:
             folder = os.path.join(self.root, f"runner-{self.runs}")
             os.makedirs(folder)
         raw = os.path.join(self.root, f"frame-{self.runs}.raw")
-        env = dict(os.environ, XDG_STATE_HOME=os.path.join(self.root, "runner-state"))
-        command = [self.headless, "--keys", script, "--raw", raw] + (["--recover"] if recover else [])
-        done = subprocess.run(command, cwd=folder, env=env, capture_output=True, text=True,
-                              stdin=subprocess.DEVNULL, timeout=WAIT_S)
+        command = ["--keys", script, "--raw", raw] + (["--recover", str(recover)] if recover else [])
+        done = self.run_runner(command, folder)
         check(done.returncode == 0, f"editor_headless {script!r}: status {done.returncode}: {done.stderr}")
         with open(raw, "rb") as f:
             data = f.read()
         memory, dac = data[:WIDTH * HEIGHT], data[WIDTH * HEIGHT:]
         colours = [tuple(widen(dac[i * 3 + c]) for c in range(3)) for i in range(256)]
         return [colours[p] for p in memory], folder
+
+    def run_runner(self, arguments, folder):
+        env = dict(os.environ, XDG_STATE_HOME=os.path.join(self.root, "runner-state"))
+        return subprocess.run([self.headless] + arguments, cwd=folder, env=env, capture_output=True, text=True,
+                              stdin=subprocess.DEVNULL, timeout=WAIT_S)
 
 
 class QuietHandler(http.server.SimpleHTTPRequestHandler):
@@ -430,27 +435,71 @@ def save_reload_and_load(page):
     page.wait_for_picture(expected, "F3 after a reload")
 
 
+def recovery_copies(page):
+    """The state folder's copies, as the page's storage holds them."""
+    return page.js("try { return Module.FS.readdir(arguments[0]).filter((n) => n.endsWith('.OBJ')).sort(); }"
+                   "catch (e) { return []; }", STATE)
+
+
+def offered_copies(page):
+    """The copies the page offers: each one's line, and whether it can be picked."""
+    return [(item.find_element(By.CLASS_NAME, "facts").text,
+             bool(item.find_elements(By.CLASS_NAME, "recover")))
+            for item in page.driver.find_elements(By.CSS_SELECTOR, "#recovery-copies li")]
+
+
+def facts(line):
+    """A line of the list without its number and time, which differ between
+    the page and the runner: the level's name, stages and cells."""
+    return re.split(r"  +", line.strip(), maxsplit=2)[2]
+
+
 def recovery_after_reload(page):
-    """Unsaved changes, then a reload: the page offers the recovery copy, and
-    taking it gives the level back as the runner's --recover does."""
+    """Two sessions, each ending in a reload with unsaved changes: the page
+    offers both copies, newest first, with the facts the runner's
+    --list-recovery gives, and a damaged copy shown but not offered; taking
+    the older gives the level back as the runner's --recover 2 does."""
     page.open()
     offer = page.driver.find_element(By.ID, "recovery")
     check(not offer.is_displayed(), "a recovery offer with no earlier session")
-    script = editor_keys(page)
-    page.keys(script)
-    # The copy is written about a second after the change, then stored.
-    wait_until("the recovery copy", lambda: page.js(
-        "try { return Module.FS.readdir('/skyvane/state/skyvane').some((n) => n.endsWith('.OBJ')); }"
-        "catch (e) { return false; }"))
-    page.write("PROBE", b"")   # waits for a store of every file
+    scripts = [editor_keys(page), "Down*2 Right*3 5"]
+    for count, script in enumerate(scripts, start=1):
+        page.keys(script)
+        # The copy is written about a second after the change, then stored.
+        wait_until(f"recovery copy {count}", lambda: len(recovery_copies(page)) == count)
+        page.write("PROBE", b"")   # waits for a store of every file
+        page.reload()
+        offer = page.driver.find_element(By.ID, "recovery")
+        check(offer.is_displayed(), f"no recovery offer after session {count}'s unsaved changes and a reload")
+        check(len(offered_copies(page)) == count, f"after session {count} the page offers {offered_copies(page)}")
+
+    # A damaged copy, the oldest: shown as damaged, with no way to pick it.
+    page.call("""const [state, done] = [arguments[0], arguments[1]];
+        const name = Module.FS.readdir(state).filter((n) => n.endsWith('.OBJ'))[0];
+        const damaged = state + '/' + name.replace(/\.OBJ$/, '9.OBJ');
+        Module.FS.writeFile(damaged, new Uint8Array([1, 2, 3]));
+        Module.FS.writeFile(damaged.replace(/\.OBJ$/, '.folder'),
+                            Module.FS.readFile(state + '/' + name.replace(/\.OBJ$/, '.folder')));
+        Module.FS.utime(damaged, 0, 0);
+        window.skyvane.write('PROBE', []).then(() => done());""", STATE)
     page.reload()
     offer = page.driver.find_element(By.ID, "recovery")
-    check(offer.is_displayed(), "no recovery offer after unsaved changes and a reload")
-    page.driver.find_element(By.ID, "recover").click()
+    offered = offered_copies(page)
 
-    _, folder = page.runner(script)
-    expected, _ = page.runner("", folder=folder, recover=True)
-    page.wait_for_picture(expected, "after recovering")
+    _, folder = page.runner(scripts[0])
+    page.runner(scripts[1], folder=folder)
+    listed = page.run_runner(["--list-recovery"], folder).stdout.splitlines()
+    check(len(listed) == 2, f"the runner lists {listed}")
+    check([facts(line) for line, _ in offered[:2]] == [facts(line) for line in listed] and
+          [line.split()[0] for line, _ in offered] == ["1", "2", "3"] and
+          [pick for _, pick in offered] == [True, True, False] and "damaged" in offered[2][0],
+          f"the page offers {offered}; the runner lists {listed}")
+    check(offered[0][0] != offered[1][0], f"the two sessions' copies look alike: {offered}")
+
+    page.driver.find_elements(By.CSS_SELECTOR, "#recovery-copies li")[1].find_element(
+        By.CLASS_NAME, "recover").click()
+    expected, _ = page.runner("", folder=folder, recover=2)
+    page.wait_for_picture(expected, "after recovering the older copy")
     check(page.driver.title == "*" + TITLE, f"title after recovering {page.driver.title!r}")
     check(not offer.is_displayed(), "the offer stays after recovering")
 
