@@ -14,12 +14,12 @@
 
 #include "bench/bench_support.h"
 #include "editor/commands.h"
-#include "editor/editor.h"
 #include "editor/editing.h"
+#include "editor/editor.h"
 #include "editor/screen.h"
-#include "level/tile_codes.h"
 #include "editor/unsaved_work.h"
 #include "gfx/frame_buffer.h"
+#include "level/tile_codes.h"
 #include "platform/host_headless.h"
 #include "platform/vga.h"
 
@@ -240,7 +240,8 @@ void BM_EditorTurnOverFloor(benchmark::State& state)
     Editor& editor = *started;
     std::vector<std::uint32_t> picture(VGA_MEMORY_SIZE);
     Floor floor;
-    time_against_floor(state, [&editor, &picture] { editor_turn_picture(editor, picture); }, floor);
+    time_against_floor(
+        state, [&editor, &picture] { editor_turn_picture(editor, picture); }, floor);
 }
 BENCHMARK(BM_EditorTurnOverFloor)->Unit(benchmark::kMicrosecond);
 
@@ -260,7 +261,8 @@ void BM_BucketFillTurnOverFloor(benchmark::State& state)
         return;
     }
     Floor floor;
-    time_against_floor(state, [&editor, &picture] { bucket_fill_turn(editor, picture); }, floor);
+    time_against_floor(
+        state, [&editor, &picture] { bucket_fill_turn(editor, picture); }, floor);
 }
 BENCHMARK(BM_BucketFillTurnOverFloor)->Unit(benchmark::kMicrosecond);
 
@@ -284,7 +286,8 @@ void BM_PasteTurnOverFloor(benchmark::State& state)
         return;
     }
     Floor floor;
-    time_against_floor(state, [&] { paste_turn(editor, picture, clipboards, next); }, floor);
+    time_against_floor(
+        state, [&] { paste_turn(editor, picture, clipboards, next); }, floor);
 }
 BENCHMARK(BM_PasteTurnOverFloor)->Unit(benchmark::kMicrosecond);
 

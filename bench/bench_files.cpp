@@ -2,18 +2,17 @@
 // each next to its floor: the same files written with one fwrite and synced
 // apiece and their folder synced once (what a save that survives a power cut
 // cannot do without), and the project file read with one fread.
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <cstdio>
+#include <fcntl.h>
 #include <filesystem>
 #include <string>
+#include <unistd.h>
 #include <utility>
 #include <vector>
 
 #include "bench/bench_support.h"
-#include "level/project_file.h"
 #include "level/level.h"
+#include "level/project_file.h"
 
 namespace fs = std::filesystem;
 

@@ -1,8 +1,7 @@
 // One editor-like frame drawn and flipped, next to the bare copy of 64,000
 // bytes that flip alone would need: the ratio tells how much the drawing adds.
-#include <benchmark/benchmark.h>
-
 #include <array>
+#include <benchmark/benchmark.h>
 #include <cstdint>
 #include <cstring>
 #include <vector>
@@ -48,7 +47,8 @@ void BM_GfxEditorFrame(benchmark::State& state)
     for (auto _ : state) {
         clear_buffer(0);
         for (int i = 0; i < 128; ++i)
-            put_block(static_cast<std::int16_t>((i % 16) * 8), static_cast<std::int16_t>((i / 16) * 8 + 16), tile.data());
+            put_block(static_cast<std::int16_t>((i % 16) * 8), static_cast<std::int16_t>((i / 16) * 8 + 16),
+                      tile.data());
         draw_text(11, 0, "STAGE: %d/%d", 184, 16, 3, 20);
         draw_text(11, 0, "WIDTH: %d", 184, 24, 42);
         draw_text(11, 0, "TIME: %d", 184, 32, 120);

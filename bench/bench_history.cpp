@@ -7,8 +7,8 @@
 #include <functional>
 
 #include "bench/bench_support.h"
-#include "editor/history.h"
 #include "editor/editing.h"
+#include "editor/history.h"
 
 namespace {
 
@@ -35,7 +35,8 @@ struct StepKind {
 const StepKind STEP_KINDS[] = {
     {"place", [](Level& l, EditorState& s) { place_selected_tile(l, s); }},
     {"brush", [](Level& l, EditorState& s) { stamp_brush(l, s, 0); }},
-    {"fill_row", [](Level& l, EditorState& s) {
+    {"fill_row",
+     [](Level& l, EditorState& s) {
          s.selected_tile = 5;
          fill_row(l, s);
      }},

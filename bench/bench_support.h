@@ -5,15 +5,13 @@
 #pragma once
 
 #include <benchmark/benchmark.h>
-
+#include <chrono>
 #include <fcntl.h>
 #include <spawn.h>
+#include <string>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
-
-#include <chrono>
-#include <string>
 #include <vector>
 
 #include "level/level.h"

@@ -2,8 +2,8 @@
 // skyvane-level export and import do it, each next to its floor: in memory
 // against the project file's own encoding and decoding (goal: each at most
 // 5 ms); with the disk, export against the safe write of the map alone and
-// import against F2's save of the same level, which the import ends with. Then the two as whole processes against one `tiled --export-map json`
-// of the same map (goal: at least 10 times faster).
+// import against F2's save of the same level, which the import ends with. Then the two as whole processes against one
+// `tiled --export-map json` of the same map (goal: at least 10 times faster).
 #include <chrono>
 #include <cstdlib>
 #include <memory>
@@ -118,7 +118,11 @@ void BM_TiledInMemoryOverFloor(benchmark::State& state)
     state.counters["goal_us"] = GOAL_US;
 }
 // Export then import, each in TMX and in JSON.
-BENCHMARK(BM_TiledInMemoryOverFloor)->Args({0, 0})->Args({0, 1})->Args({1, 0})->Args({1, 1})
+BENCHMARK(BM_TiledInMemoryOverFloor)
+    ->Args({0, 0})
+    ->Args({0, 1})
+    ->Args({1, 0})
+    ->Args({1, 1})
     ->Unit(benchmark::kMicrosecond);
 
 void BM_TiledExportOverFloor(benchmark::State& state)

@@ -2,7 +2,6 @@
 // process: the level build runs it once per level, so its start-up counts as
 // much as its work. The goal is to take no longer than cp.
 #include <benchmark/benchmark.h>
-
 #include <chrono>
 #include <cstdlib>
 #include <string>
@@ -15,24 +14,29 @@ namespace {
 
 constexpr std::size_t LEVEL_BYTES = 60000;
 
-std::vector<std::uint8_t> level_bytes() {
+std::vector<std::uint8_t> level_bytes()
+{
     std::vector<std::uint8_t> bytes(LEVEL_BYTES);
-    for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<std::uint8_t>((i * 131) ^ (i >> 7));
+    for (std::size_t i = 0; i < bytes.size(); ++i)
+        bytes[i] = static_cast<std::uint8_t>((i * 131) ^ (i >> 7));
     return bytes;
 }
 
 // A fresh folder holding LEVEL.BIN, removed when the benchmark ends.
 struct BenchFolder {
     ScratchFolder scratch{"varpack-bench"};
-    BenchFolder() {
-        if (!write_bytes(scratch.path() / "LEVEL.BIN", level_bytes())) std::abort();
+    BenchFolder()
+    {
+        if (!write_bytes(scratch.path() / "LEVEL.BIN", level_bytes()))
+            std::abort();
     }
     std::string file(const char* name) const { return scratch.file(name); }
 };
 
 // Wall time per run, and the child's own CPU time (child_cpu_us), which the
 // load of a shared machine disturbs less.
-void run_each_iteration(benchmark::State& state, const std::vector<std::string>& command) {
+void run_each_iteration(benchmark::State& state, const std::vector<std::string>& command)
+{
     double cpu_us = 0;
     for (auto _ : state) {
         if (!run_process(command, cpu_us)) {
@@ -44,14 +48,16 @@ void run_each_iteration(benchmark::State& state, const std::vector<std::string>&
     state.counters["child_cpu_us"] = benchmark::Counter(cpu_us, benchmark::Counter::kAvgIterations);
 }
 
-void BM_VarpackProcess(benchmark::State& state) {
+void BM_VarpackProcess(benchmark::State& state)
+{
     const BenchFolder folder;
-    run_each_iteration(state, {std::string(SKYVANE_BIN_DIR) + "/VARPACK", folder.file("LEVEL.BIN"),
-                               "86", "Skyvane", "level", "file"});
+    run_each_iteration(
+        state, {std::string(SKYVANE_BIN_DIR) + "/VARPACK", folder.file("LEVEL.BIN"), "86", "Skyvane", "level", "file"});
 }
 BENCHMARK(BM_VarpackProcess)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
-void BM_CpProcess(benchmark::State& state) {
+void BM_CpProcess(benchmark::State& state)
+{
     const BenchFolder folder;
     run_each_iteration(state, {"cp", folder.file("LEVEL.BIN"), folder.file("LEVEL.86s")});
 }
@@ -59,12 +65,12 @@ BENCHMARK(BM_CpProcess)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 // Both in turns, so that the load of a shared machine falls on both alike:
 // the ratios are VARPACK's time over cp's (goal: at most 1.0).
-void BM_VarpackOverCp(benchmark::State& state) {
+void BM_VarpackOverCp(benchmark::State& state)
+{
     const BenchFolder folder;
-    const std::vector<std::string> varpack = {std::string(SKYVANE_BIN_DIR) + "/VARPACK",
-                                              folder.file("LEVEL.BIN"), "86", "Skyvane", "level", "file"};
-    const std::vector<std::string> cp = {"cp", folder.file("LEVEL.BIN"),
-                                         folder.file("COPY.BIN")};
+    const std::vector<std::string> varpack = {
+        std::string(SKYVANE_BIN_DIR) + "/VARPACK", folder.file("LEVEL.BIN"), "86", "Skyvane", "level", "file"};
+    const std::vector<std::string> cp = {"cp", folder.file("LEVEL.BIN"), folder.file("COPY.BIN")};
     double wall_us[2] = {0, 0};
     double cpu_us[2] = {0, 0};
     for (auto _ : state) {
@@ -74,7 +80,8 @@ void BM_VarpackOverCp(benchmark::State& state) {
                 state.SkipWithError("could not run VARPACK or cp");
                 return;
             }
-            wall_us[which] += std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count();
+            wall_us[which] +=
+                std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count();
         }
     }
     state.counters["wall_ratio"] = wall_us[1] > 0 ? wall_us[0] / wall_us[1] : 0;
@@ -83,9 +90,11 @@ void BM_VarpackOverCp(benchmark::State& state) {
 BENCHMARK(BM_VarpackOverCp)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 // The conversion alone, without a process around it.
-void BM_EncodeStringVarFile(benchmark::State& state) {
+void BM_EncodeStringVarFile(benchmark::State& state)
+{
     const StringVarFile file{86, make_comment("Skyvane level file "), "LEVEL", level_bytes()};
-    for (auto _ : state) benchmark::DoNotOptimize(encode_string_var_file(file));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(encode_string_var_file(file));
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * LEVEL_BYTES));
 }
 BENCHMARK(BM_EncodeStringVarFile)->Unit(benchmark::kMicrosecond);

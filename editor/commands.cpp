@@ -106,10 +106,14 @@ TurnResult run_command(Editor& editor, Command command)
     case Command::PlaceTile: place_selected_tile(level, s); break;
     case Command::WidenStage: widen_stage(stage); break;
     case Command::NarrowStage: narrow_stage(editor); break;
-    case Command::StampBrush0: case Command::StampBrush1: case Command::StampBrush2: case Command::StampBrush3:
-    case Command::StampBrush4: case Command::StampBrush5: case Command::StampBrush6: case Command::StampBrush7:
-        stamp_brush(level, s, brush_of(command));
-        break;
+    case Command::StampBrush0:
+    case Command::StampBrush1:
+    case Command::StampBrush2:
+    case Command::StampBrush3:
+    case Command::StampBrush4:
+    case Command::StampBrush5:
+    case Command::StampBrush6:
+    case Command::StampBrush7: stamp_brush(level, s, brush_of(command)); break;
     case Command::TitleAndAuthor: return after_prompt(enter_title_and_author(level));
     case Command::SaveLevel: return after_prompt(save_level(editor).has_value());
     case Command::LoadLevel: return after_prompt(load_level(editor).has_value());
@@ -173,11 +177,15 @@ TurnResult run_command(Editor& editor, Command command)
     case Command::Undo: show_work(editor, undo_step(editor.work, editor.level, s)); break;
     case Command::Redo: show_work(editor, redo_step(editor.work, editor.level, s)); break;
     case Command::ShowHelp: return after_prompt(show_help_page());
-    case Command::Copy: case Command::Cut: case Command::Paste: case Command::PasteWithHoles:
-    case Command::FillSelection: case Command::BucketFill:
-    case Command::DuplicateStage: case Command::StageEarlier: case Command::StageLater:
-        run_region_command(editor, command);
-        break;
+    case Command::Copy:
+    case Command::Cut:
+    case Command::Paste:
+    case Command::PasteWithHoles:
+    case Command::FillSelection:
+    case Command::BucketFill:
+    case Command::DuplicateStage:
+    case Command::StageEarlier:
+    case Command::StageLater: run_region_command(editor, command); break;
     }
     return TurnResult::Continue;
 }

@@ -12,9 +12,9 @@
 
 // What a turn, or the command it ran, came to.
 enum class TurnResult {
-    Continue,   // draw the next frame and read the next key
-    Quit,       // Escape (or a key that shares its code)
-    Closed,     // the keyboard closed: the window went, or a key script ran out, maybe inside a prompt
+    Continue,  // draw the next frame and read the next key
+    Quit,      // Escape (or a key that shares its code)
+    Closed,    // the keyboard closed: the window went, or a key script ran out, maybe inside a prompt
 };
 
 // Runs one command on the session. Commands that ask for text say Closed

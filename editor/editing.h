@@ -10,7 +10,7 @@
 
 #include "level/level.h"
 
-constexpr int VIEW_COLUMNS = 16;         // columns the stage view shows at once
+constexpr int VIEW_COLUMNS = 16;  // columns the stage view shows at once
 constexpr int MAX_SCROLL_COLUMN = GRID_COLUMNS - VIEW_COLUMNS;
 
 struct EditorState {
@@ -24,7 +24,7 @@ struct EditorState {
     // picker_x makes the first frame draw the picker cursor.
     std::int16_t previous_picker_x = 1;
     std::int16_t previous_picker_y = 0;
-    std::int16_t selected_tile = 0;      // what Space and fill_row place
+    std::int16_t selected_tile = 0;  // what Space and fill_row place
     bool operator==(const EditorState&) const = default;
 };
 
@@ -39,11 +39,11 @@ extern const std::array<Brush, BRUSH_COUNT> BRUSHES;
 // The grid operations act on the cell under the stage cursor, in the current
 // stage. Writes that would fall outside the grid (a brush above row 0, a
 // partner right of column 127) are dropped.
-void place_selected_tile(Level& level, const EditorState& state);   // with the pairing rules
+void place_selected_tile(Level& level, const EditorState& state);  // with the pairing rules
 void place_code(Level& level, const EditorState& state, TileCode code);
 void clear_cell(Level& level, const EditorState& state);
-void fill_row(Level& level, const EditorState& state);   // columns 0..width-1 of the cursor row
-void stamp_brush(Level& level, const EditorState& state, int brush);   // bottom-left on the cursor
+void fill_row(Level& level, const EditorState& state);                // columns 0..width-1 of the cursor row
+void stamp_brush(Level& level, const EditorState& state, int brush);  // bottom-left on the cursor
 
 // Insert an empty stage at the current one (refused at 20 stages), or remove
 // the current stage (refused at one); both put the cursor at the stage start.
@@ -58,4 +58,3 @@ struct ModelCheck {
     std::string why;
 };
 ModelCheck within_model_bounds(const Level& level, const EditorState& state);
-

@@ -128,11 +128,12 @@ TurnResult editor_loop(Editor& editor)
 void editor_farewell()
 {
     text_mode();
-    std::fputs("Thanks for using the Skyvane level editor!\n"
-               "Skyvane level editor: tiles, font and code by the Skyvane kit team.\n"
-               "Run MKLVL.BAT to turn a saved level into a .86s file for your calculator.\n"
-               "\n",
-               stdout);
+    std::fputs(
+        "Thanks for using the Skyvane level editor!\n"
+        "Skyvane level editor: tiles, font and code by the Skyvane kit team.\n"
+        "Run MKLVL.BAT to turn a saved level into a .86s file for your calculator.\n"
+        "\n",
+        stdout);
     std::fflush(stdout);
 }
 

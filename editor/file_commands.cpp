@@ -3,9 +3,9 @@
 
 #include <string>
 
-#include "level/project_file.h"
 #include "editor/prompt.h"
 #include "editor/screen_layout.h"
+#include "level/project_file.h"
 
 namespace {
 

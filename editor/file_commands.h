@@ -5,8 +5,8 @@
 #include <optional>
 #include <string_view>
 
-#include "level/result.h"
 #include "editor/session.h"
+#include "level/result.h"
 
 // F2: asks for a name and saves the level under it. On success the editor is
 // on the first stage, column 0, view at column 0 (the cursor row stays); on

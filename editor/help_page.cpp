@@ -16,10 +16,10 @@ constexpr int GLYPH_PIXELS = TILE_SIZE;
 // The editor's own colours: its background, the panel's lines and band, the
 // stage cursor's pink and the letter tiles' paper.
 constexpr std::uint8_t COLOUR_PAGE = COLOUR_BACKGROUND;
-constexpr std::uint8_t COLOUR_KEYS = COLOUR_POSITION_LINES;     // cyan
-constexpr std::uint8_t COLOUR_HEADING = COLOUR_STAGE_LINES;     // yellow
-constexpr std::uint8_t COLOUR_OTHER_KEYS = COLOUR_STAGE_CURSOR; // pink
-constexpr std::uint8_t COLOUR_WORDS = COLOUR_LETTER_TILE;       // off-white
+constexpr std::uint8_t COLOUR_KEYS = COLOUR_POSITION_LINES;      // cyan
+constexpr std::uint8_t COLOUR_HEADING = COLOUR_STAGE_LINES;      // yellow
+constexpr std::uint8_t COLOUR_OTHER_KEYS = COLOUR_STAGE_CURSOR;  // pink
+constexpr std::uint8_t COLOUR_WORDS = COLOUR_LETTER_TILE;        // off-white
 constexpr std::uint8_t COLOUR_TITLE_BAND = COLOUR_PANEL;
 
 constexpr char KEYS_OPEN = '{';
@@ -139,20 +139,13 @@ void draw_help_page(int page)
     for (int r = 0; r < HELP_ROWS; ++r) {
         const std::uint8_t background = r == 0 ? COLOUR_TITLE_BAND : COLOUR_PAGE;
         for (const HelpSpan& span : help_row_spans(text[static_cast<std::size_t>(r)]))
-            draw_text(span.colour, background, "%s", GLYPH_PIXELS * span.column, GLYPH_PIXELS * r,
-                      span.text.c_str());
+            draw_text(span.colour, background, "%s", GLYPH_PIXELS * span.column, GLYPH_PIXELS * r, span.text.c_str());
     }
 }
 
-ScreenCopy copy_screen()
-{
-    return {std::vector<std::uint8_t>(frame_buffer, frame_buffer + SCREEN_SIZE)};
-}
+ScreenCopy copy_screen() { return {std::vector<std::uint8_t>(frame_buffer, frame_buffer + SCREEN_SIZE)}; }
 
-void restore_screen(const ScreenCopy& copy)
-{
-    std::copy(copy.pixels.begin(), copy.pixels.end(), frame_buffer);
-}
+void restore_screen(const ScreenCopy& copy) { std::copy(copy.pixels.begin(), copy.pixels.end(), frame_buffer); }
 
 bool show_help_page()
 {

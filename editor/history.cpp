@@ -146,7 +146,7 @@ constexpr std::size_t deque_slot_bytes()
 // listed here, and record() checks that a step has room for each.
 
 // A stage record's fields, in the order a step's delta holds them.
-template <typename S>   // Stage or const Stage
+template <typename S>  // Stage or const Stage
 auto stage_fields(S& stage)
 {
     auto& [width, time, task] = stage;
@@ -155,7 +155,7 @@ auto stage_fields(S& stage)
 
 // A level's fields, in the order a step holds them: the stage count, the
 // stage records, the grid, the title, the author.
-template <typename L>   // Level or const Level
+template <typename L>  // Level or const Level
 auto level_fields(L& level)
 {
     auto& [stage_count, stages, grid, title, author] = level;
@@ -166,9 +166,8 @@ auto level_fields(L& level)
 template <typename FieldsA, typename FieldsB, typename Visit>
 void for_each_field_pair(const FieldsA& a, const FieldsB& b, Visit&& visit)
 {
-    [&]<std::size_t... I>(std::index_sequence<I...>) {
-        (visit(std::get<I>(a), std::get<I>(b)), ...);
-    }(std::make_index_sequence<std::tuple_size_v<FieldsA>>{});
+    [&]<std::size_t... I>(std::index_sequence<I...>) { (visit(std::get<I>(a), std::get<I>(b)), ...); }
+    (std::make_index_sequence<std::tuple_size_v<FieldsA>>{});
 }
 
 // visit(field) for each field, in order.
@@ -184,9 +183,11 @@ using Text = std::optional<std::string>;
 
 // How many of the fields are of type Wanted.
 template <typename Wanted, typename Fields>
-constexpr std::size_t fields_of = []<std::size_t... I>(std::index_sequence<I...>) {
+constexpr std::size_t fields_of = []<std::size_t... I>(std::index_sequence<I...>)
+{
     return (std::size_t{std::is_same_v<std::remove_cvref_t<std::tuple_element_t<I, Fields>>, Wanted>} + ... + 0);
-}(std::make_index_sequence<std::tuple_size_v<Fields>>{});
+}
+(std::make_index_sequence<std::tuple_size_v<Fields>>{});
 
 bool same_stage(const Stage& a, const Stage& b)
 {
@@ -256,10 +257,7 @@ std::size_t UndoHistory::step_bytes(const Step& step)
     return bytes;
 }
 
-std::size_t UndoHistory::newest_step_bytes() const
-{
-    return steps_.empty() ? 0 : step_bytes(steps_.back());
-}
+std::size_t UndoHistory::newest_step_bytes() const { return steps_.empty() ? 0 : step_bytes(steps_.back()); }
 
 bool UndoHistory::record(const Level& level, const StepPlace& before, const StepPlace& after)
 {
@@ -323,7 +321,7 @@ bool UndoHistory::record(const Level& level, const StepPlace& before, const Step
     }
 #endif
     if (!step.packed)
-        step.delta.assign(delta.begin(), delta.end());   // exactly as large as needed
+        step.delta.assign(delta.begin(), delta.end());  // exactly as large as needed
 
     apply(step, delta, seen_, true);
     add_step(std::move(step));
@@ -396,7 +394,7 @@ const std::vector<std::uint8_t>* UndoHistory::delta_of(const Step& step)
     if (!step.packed)
         return &step.delta;
 #if SKYVANE_UNDO_UNPACKED
-    return nullptr;   // nothing is packed where nothing can unpack it
+    return nullptr;  // nothing is packed where nothing can unpack it
 #else
     scratch_.resize(step.delta_size);
     uLongf size = step.delta_size;

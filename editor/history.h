@@ -112,15 +112,15 @@ private:
     struct Step {
         StepPlace before;
         StepPlace after;
-        std::int16_t count_flip = 0;         // old stage count XOR new count
-        std::uint32_t stages_changed = 0;    // bit s: stage record s changed
-        bool packed = false;                 // delta is deflated
-        std::uint32_t delta_size = 0;        // bytes of delta before packing
+        std::int16_t count_flip = 0;       // old stage count XOR new count
+        std::uint32_t stages_changed = 0;  // bit s: stage record s changed
+        bool packed = false;               // delta is deflated
+        std::uint32_t delta_size = 0;      // bytes of delta before packing
         // The changed stage records (each field XOR its new value, in stage
         // order), then the grid as runs: bytes skipped, run length, and the
         // run's bytes XOR their new values (all counts as LEB128).
         std::vector<std::uint8_t> delta;
-        std::unique_ptr<TextChange> texts;   // only when the title or author changed
+        std::unique_ptr<TextChange> texts;  // only when the title or author changed
     };
 
     void add_step(Step step);
@@ -139,7 +139,7 @@ private:
     HistoryLimits limits_;
     Level seen_;
     std::deque<Step> steps_;
-    std::size_t applied_ = 0;    // steps_[0, applied_) can be undone, the rest redone
+    std::size_t applied_ = 0;  // steps_[0, applied_) can be undone, the rest redone
     std::size_t steps_bytes_ = 0;
     int group_depth_ = 0;
     StepPlace group_before_;

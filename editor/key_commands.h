@@ -33,8 +33,14 @@ enum class Command : std::uint8_t {
     PlaceTile,
     WidenStage,
     NarrowStage,
-    StampBrush0, StampBrush1, StampBrush2, StampBrush3,
-    StampBrush4, StampBrush5, StampBrush6, StampBrush7,
+    StampBrush0,
+    StampBrush1,
+    StampBrush2,
+    StampBrush3,
+    StampBrush4,
+    StampBrush5,
+    StampBrush6,
+    StampBrush7,
     TitleAndAuthor,
     SaveLevel,
     LoadLevel,
@@ -68,7 +74,7 @@ enum class Command : std::uint8_t {
     Copy,
     Cut,
     Paste,
-    PasteWithHoles,   // Ctrl+V with Shift held
+    PasteWithHoles,  // Ctrl+V with Shift held
     FillSelection,
     BucketFill,
     DuplicateStage,
@@ -77,16 +83,13 @@ enum class Command : std::uint8_t {
 };
 
 // The brush a StampBrush command stamps, 0..7.
-constexpr int brush_of(Command command)
-{
-    return static_cast<int>(command) - static_cast<int>(Command::StampBrush0);
-}
+constexpr int brush_of(Command command) { return static_cast<int>(command) - static_cast<int>(Command::StampBrush0); }
 
 struct KeyBinding {
-    PcCode code;          // the character code and scan code it sits at
-    KeyKinds kinds;       // which keys of that code reach it
+    PcCode code;     // the character code and scan code it sits at
+    KeyKinds kinds;  // which keys of that code reach it
     Command command;
-    std::string_view what;   // what it does, in a few words
+    std::string_view what;  // what it does, in a few words
 };
 
 // Every key the editor knows, by code. Codes not listed do nothing.

@@ -24,7 +24,7 @@ std::optional<PcKey> read_key();
 struct Input {
     enum class Kind : std::uint8_t { Key, Mouse, Closed };
     Kind kind;
-    PcKey key;          // Kind::Key
-    MouseEvent mouse;   // Kind::Mouse
+    PcKey key;         // Kind::Key
+    MouseEvent mouse;  // Kind::Mouse
 };
 Input read_input();

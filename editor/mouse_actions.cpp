@@ -34,8 +34,10 @@ void step_towards(Editor& editor, int target, Read at, Command forward, Command 
 void move_cursor_to(Editor& editor, int column, int row)
 {
     const EditorState& s = editor.state;
-    step_towards(editor, column, [&s] { return int{s.cursor_column}; }, Command::CursorRight, Command::CursorLeft);
-    step_towards(editor, row, [&s] { return int{s.cursor_row}; }, Command::CursorDown, Command::CursorUp);
+    step_towards(
+        editor, column, [&s] { return int{s.cursor_column}; }, Command::CursorRight, Command::CursorLeft);
+    step_towards(
+        editor, row, [&s] { return int{s.cursor_row}; }, Command::CursorDown, Command::CursorUp);
 }
 
 void select_picker_cell(EditorState& s, CellPosition cell)
@@ -51,7 +53,7 @@ void stroke_to(Editor& editor, CellPosition to, bool first)
     MouseStroke& stroke = editor.stroke;
     const Command command = stroke.kind == Kind::Paint ? Command::PlaceTile : Command::ClearCell;
     const CellPosition from = first ? to : stroke.last_cell;
-    bool skip = !first;   // the last cell was done by the event before
+    bool skip = !first;  // the last cell was done by the event before
     for (const CellPosition cell : cells_between(from, to)) {
         if (skip) {
             skip = false;
@@ -84,7 +86,7 @@ void follow_scroll_bar(Editor& editor, int x)
 void begin_stroke(Editor& editor, Kind kind, MouseButton button)
 {
     editor.stroke = MouseStroke{kind, bit(button), {}};
-    begin_step_group(editor.work, editor.state);   // one stroke is one undo step
+    begin_step_group(editor.work, editor.state);  // one stroke is one undo step
 }
 
 GridCell grid_cell(CellPosition cell) { return {cell.column, cell.row}; }
@@ -133,7 +135,7 @@ bool press_with_modifiers(Editor& editor, const MouseEvent& event, HeldModifiers
 void press(Editor& editor, const MouseEvent& event)
 {
     if (editor.stroke.active())
-        return;   // one stroke at a time: another button joins nothing
+        return;  // one stroke at a time: another button joins nothing
     const HeldModifiers held = held_modifiers();
     if (event.button == MouseButton::left && (held.shift || held.ctrl) && press_with_modifiers(editor, event, held))
         return;
@@ -220,12 +222,12 @@ void run_mouse_event(Editor& editor, const MouseEvent& event)
         break;
     case MouseAction::release:
         if (editor.stroke.active() && bit(event.button) == editor.stroke.button) {
-            move(editor, event);   // the release's own position counts
+            move(editor, event);  // the release's own position counts
             end_stroke(editor);
         }
         break;
     case MouseAction::wheel:
-        editor.selection.reset();   // it moves the cursor as Left and Right do
+        editor.selection.reset();  // it moves the cursor as Left and Right do
         turn_wheel(editor, event.wheel);
         break;
     }

@@ -9,14 +9,14 @@
 
 struct MouseStroke {
     enum class Kind : std::uint8_t {
-        None,        // no button held, or one that was pressed where it does nothing
-        Paint,       // left button from the stage view: places the selected tile
-        Clear,       // right button from the stage view: clears
-        Pick,        // left button from the picker: selects the tile under the pointer
-        ScrollBar,   // left button from the scroll bar: the view follows the pointer
-        Select,      // Shift and the left button from the stage view: selects cells
-        Paste,       // Ctrl and the left button in the stage view: pasted at the press
-        Stamp,       // Shift and the left button from the picker: a stamp of its tiles
+        None,       // no button held, or one that was pressed where it does nothing
+        Paint,      // left button from the stage view: places the selected tile
+        Clear,      // right button from the stage view: clears
+        Pick,       // left button from the picker: selects the tile under the pointer
+        ScrollBar,  // left button from the scroll bar: the view follows the pointer
+        Select,     // Shift and the left button from the stage view: selects cells
+        Paste,      // Ctrl and the left button in the stage view: pasted at the press
+        Stamp,      // Shift and the left button from the picker: a stamp of its tiles
     };
     Kind kind = Kind::None;
     std::uint8_t button = 0;   // the MouseButton bit that holds the stroke

@@ -48,8 +48,7 @@ std::optional<std::string> prompt_text(std::int16_t x, std::int16_t y, std::int1
 
 bool enter_title_and_author(Level& level)
 {
-    std::optional<std::string> title =
-        prompt_text(TITLE_PROMPT.x, TITLE_PROMPT.y, COLOUR_TITLE_PROMPT, TITLE_LENGTH);
+    std::optional<std::string> title = prompt_text(TITLE_PROMPT.x, TITLE_PROMPT.y, COLOUR_TITLE_PROMPT, TITLE_LENGTH);
     if (!title)
         return false;
     std::optional<std::string> author =

@@ -26,8 +26,8 @@ std::optional<std::vector<RecoveryCopy>> copies_here(const std::string& program)
     }
     Result<std::vector<RecoveryCopy>> copies = list_recovery_copies(here->folder, here->working_folder);
     if (!copies) {
-        std::fprintf(stderr, "%s: can't read the recovery copies in %s: %s\n", program.c_str(),
-                     here->folder.c_str(), copies.why().c_str());
+        std::fprintf(stderr, "%s: can't read the recovery copies in %s: %s\n", program.c_str(), here->folder.c_str(),
+                     copies.why().c_str());
         return std::nullopt;
     }
     return std::move(*copies);
@@ -44,8 +44,9 @@ std::string copies_hint(const std::vector<RecoveryCopy>& copies, const std::stri
     if (count == 1)
         return "This folder has 1 recovery copy of unsaved changes: " + list_command(program) + " lists it, " +
                program + " --recover brings it back.\n";
-    return "This folder has " + std::to_string(count) + " recovery copies of unsaved changes: " +
-           list_command(program) + " lists them, " + program + " --recover N brings back copy N.\n";
+    return "This folder has " + std::to_string(count) +
+           " recovery copies of unsaved changes: " + list_command(program) + " lists them, " + program +
+           " --recover N brings back copy N.\n";
 }
 
 std::string damaged_line(const RecoveryCopy& copy)
@@ -131,9 +132,8 @@ int discard_recovery(const std::string& program, std::string_view which)
     if (which != "all") {
         const std::optional<int> number = parse_copy_number(which);
         if (!number || static_cast<std::size_t>(*number) > end) {
-            std::fprintf(stderr, "%s: no recovery copy %.*s: this folder has %zu; %s lists them\n",
-                         program.c_str(), static_cast<int>(which.size()), which.data(), end,
-                         list_command(program).c_str());
+            std::fprintf(stderr, "%s: no recovery copy %.*s: this folder has %zu; %s lists them\n", program.c_str(),
+                         static_cast<int>(which.size()), which.data(), end, list_command(program).c_str());
             return RECOVERY_STATUS_NONE;
         }
         first = static_cast<std::size_t>(*number) - 1;

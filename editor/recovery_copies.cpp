@@ -1,13 +1,12 @@
 // recovery_copies.cpp -- listing, taking over and pruning recovery copies.
 #include "editor/recovery_copies.h"
 
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <optional>
+#include <sys/stat.h>
 #include <system_error>
 
 namespace fs = std::filesystem;
@@ -176,9 +175,8 @@ std::string recovery_pruning_line(const RecoveryPruning& pruning)
 {
     if (pruning.removed == 0)
         return {};
-    std::string line = "Removed " + plural(pruning.removed, "recovery copy", "recovery copies") +
-                       " older than " + std::to_string(RECOVERY_PRUNE_DAYS) +
-                       " days of folders that no longer exist:";
+    std::string line = "Removed " + plural(pruning.removed, "recovery copy", "recovery copies") + " older than " +
+                       std::to_string(RECOVERY_PRUNE_DAYS) + " days of folders that no longer exist:";
     for (std::size_t i = 0; i < pruning.folders.size(); ++i)
         line += (i == 0 ? " " : ", ") + pruning.folders[i].string();
     return line + "\n";

@@ -23,7 +23,7 @@ struct RecoveryCopy {
     bool damaged = false;         // cannot be read back whole: listed, never offered
     std::string why;              // for a damaged copy: what is wrong
     int stages = 0;
-    int cells = 0;                // cells of its stages that are not empty
+    int cells = 0;  // cells of its stages that are not empty
 };
 
 // The copies of working_folder (absolute, canonical) in state_folder, newest
@@ -52,7 +52,7 @@ constexpr std::time_t RECOVERY_PRUNE_AGE = std::time_t{RECOVERY_PRUNE_DAYS} * 24
 
 struct RecoveryPruning {
     int removed = 0;
-    std::vector<std::filesystem::path> folders;   // the vanished folders they were of, each once, sorted
+    std::vector<std::filesystem::path> folders;  // the vanished folders they were of, each once, sorted
 };
 
 // Removes every copy in state_folder, of whichever working folder, whose note

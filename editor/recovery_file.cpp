@@ -1,9 +1,6 @@
 // recovery_file.cpp -- where the recovery copies live, and writing and reading one.
 #include "editor/recovery_file.h"
 
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
@@ -12,6 +9,8 @@
 #include <ctime>
 #include <random>
 #include <string>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "level/level_format.h"
 #include "level/safe_file.h"
@@ -130,8 +129,7 @@ std::string recovery_file_name(const fs::path& working_folder, const std::string
 
 fs::path recovery_note_for(const fs::path& copy) { return fs::path(copy).replace_extension(NOTE_EXTENSION); }
 
-RecoveryFile recovery_file_for(const fs::path& state_folder, const fs::path& working_folder,
-                               const std::string& session)
+RecoveryFile recovery_file_for(const fs::path& state_folder, const fs::path& working_folder, const std::string& session)
 {
     RecoveryFile file;
     file.folder = state_folder;

@@ -48,14 +48,14 @@ std::string new_recovery_session();
 std::string recovery_file_name(const std::filesystem::path& working_folder, const std::string& session);
 
 struct RecoveryFile {
-    std::filesystem::path folder;    // the state folder
-    std::filesystem::path copy;      // the project file
-    std::filesystem::path note;      // the text naming the working folder and the level
+    std::filesystem::path folder;  // the state folder
+    std::filesystem::path copy;    // the project file
+    std::filesystem::path note;    // the text naming the working folder and the level
     std::filesystem::path working_folder;
 };
 
-RecoveryFile recovery_file_for(const std::filesystem::path& state_folder,
-                               const std::filesystem::path& working_folder, const std::string& session);
+RecoveryFile recovery_file_for(const std::filesystem::path& state_folder, const std::filesystem::path& working_folder,
+                               const std::string& session);
 
 // The note's path for a copy's path.
 std::filesystem::path recovery_note_for(const std::filesystem::path& copy);
@@ -78,7 +78,7 @@ Result<void> write_recovery_copy(const RecoveryFile& file, const Level& level, c
 // What a note says; nullopt when it cannot be read.
 struct RecoveryNote {
     std::filesystem::path working_folder;
-    std::string level_name;     // empty when the level had none
+    std::string level_name;  // empty when the level had none
 };
 std::optional<RecoveryNote> read_recovery_note(const std::filesystem::path& note);
 

@@ -5,8 +5,7 @@
 
 RecoveryWriter::RecoveryWriter(RecoveryFile file, std::chrono::milliseconds delay, bool holds_level)
     : file_(std::move(file)), delay_(delay), kept_(holds_level), thread_([this] { run(); })
-{
-}
+{}
 
 RecoveryWriter::~RecoveryWriter() { finish(); }
 
@@ -20,8 +19,7 @@ void RecoveryWriter::update(const Level& level, bool unsaved, const std::string&
     slot.level_name = level_name;
     unsigned middle = middle_.load(std::memory_order_relaxed);
     while (!middle_.compare_exchange_weak(middle, back_ | FRESH | (middle & STOP), std::memory_order_acq_rel,
-                                          std::memory_order_relaxed)) {
-    }
+                                          std::memory_order_relaxed)) {}
     back_ = middle & INDEX_MASK;
     middle_.notify_one();
 }
@@ -79,8 +77,7 @@ void RecoveryWriter::take_newest()
 {
     unsigned middle = middle_.load(std::memory_order_relaxed);
     while (!middle_.compare_exchange_weak(middle, front_ | (middle & STOP), std::memory_order_acq_rel,
-                                          std::memory_order_relaxed)) {
-    }
+                                          std::memory_order_relaxed)) {}
     front_ = middle & INDEX_MASK;
 }
 

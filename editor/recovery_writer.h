@@ -73,16 +73,16 @@ private:
     static constexpr int NO_TIMER = -1;
     static void write_later(void* writer);
 
-    Slot pending_;                // the newest level handed over
-    bool fresh_ = false;          // pending_ is not written yet
-    int timer_ = NO_TIMER;        // the host's timer that writes it
+    Slot pending_;          // the newest level handed over
+    bool fresh_ = false;    // pending_ is not written yet
+    int timer_ = NO_TIMER;  // the host's timer that writes it
     bool failed_ = false;
     bool failure_taken_ = false;
     std::string failure_;
     bool finished_ = false;
 #else
     static constexpr unsigned INDEX_MASK = 3;
-    static constexpr unsigned FRESH = 4;     // the middle slot holds a level not yet taken
+    static constexpr unsigned FRESH = 4;  // the middle slot holds a level not yet taken
     static constexpr unsigned STOP = 8;
 
     void run();
@@ -97,7 +97,7 @@ private:
     std::atomic<bool> failed_{false};
     bool failure_taken_ = false;
 
-    std::mutex mutex_;                 // the writer's wait and the failure text; never taken by update()
+    std::mutex mutex_;  // the writer's wait and the failure text; never taken by update()
     std::condition_variable wake_;
     std::string failure_;
     bool finished_ = false;

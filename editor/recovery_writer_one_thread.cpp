@@ -2,16 +2,14 @@
 // of the host, for builds with one thread only (the web page). Same promise
 // as the thread's: at most about a second behind, changes within the delay
 // written together.
-#include "editor/recovery_writer.h"
-
 #include <utility>
 
+#include "editor/recovery_writer.h"
 #include "platform/host_timer.h"
 
 RecoveryWriter::RecoveryWriter(RecoveryFile file, std::chrono::milliseconds delay, bool holds_level)
     : file_(std::move(file)), delay_(delay), kept_(holds_level)
-{
-}
+{}
 
 RecoveryWriter::~RecoveryWriter() { finish(); }
 

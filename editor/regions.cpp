@@ -15,8 +15,7 @@ bool in_use(const Level& level, int stage) { return stage >= 0 && stage < level.
 
 CellRect rect_between(GridCell a, GridCell b)
 {
-    return {std::min(a.column, b.column), std::min(a.row, b.row), std::max(a.column, b.column),
-            std::max(a.row, b.row)};
+    return {std::min(a.column, b.column), std::min(a.row, b.row), std::max(a.column, b.column), std::max(a.row, b.row)};
 }
 
 bool clip_to_grid(CellRect& rect)

@@ -83,8 +83,8 @@ void fill_cells(Level& level, int slot, CellRect rect, TileCode code);
 
 // How a paste treats the clipboard's empty cells (code 0).
 enum class PasteHoles : std::uint8_t {
-    Written,   // written like every other cell
-    Kept,      // holes: the cell below keeps its code, as a brush's holes do
+    Written,  // written like every other cell
+    Kept,     // holes: the cell below keeps its code, as a brush's holes do
 };
 
 // The clipboard with its bottom-left cell on `at`: clipboard cell (c, r)
@@ -111,7 +111,7 @@ enum class StageMove : std::uint8_t { Earlier, Later };
 Refusal move_stage(Level& level, int stage, StageMove move);
 
 // The words for what a refusal or a copy came to, as the news line says them.
-constexpr const char* NO_ROOM_FOR_COPY = " stages: no room for a copy";   // after the count
+constexpr const char* NO_ROOM_FOR_COPY = " stages: no room for a copy";  // after the count
 constexpr const char* FIRST_STAGE_STAYS = "the first stage cannot move earlier";
 constexpr const char* LAST_STAGE_STAYS = "the last stage cannot move later";
 constexpr const char* STAGE_NOT_IN_USE = "this stage is past the last one: F10 adds it back";

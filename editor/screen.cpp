@@ -8,18 +8,18 @@
 #include <memory>
 #include <string>
 
-#include "level/data_files.h"
-#include "level/tile_art.h"
 #include "editor/screen_layout.h"
 #include "gfx/font.h"
 #include "gfx/frame_buffer.h"
 #include "gfx/palette.h"
 #include "gfx/shapes.h"
+#include "level/data_files.h"
+#include "level/tile_art.h"
 #include "platform/far_memory.h"
 
 namespace {
 
-constexpr int TILE_BLOCK_BYTES = 70;     // 4-byte header, 64 pixels, 2 to spare
+constexpr int TILE_BLOCK_BYTES = 70;  // 4-byte header, 64 pixels, 2 to spare
 constexpr int TILE_LAST_PIXEL = TILE_SIZE - 1;
 static_assert(TILE_SIZE == TILE_PIXELS && FONT_SIZE == FONT_BYTES);
 static_assert(COLOUR_BACKGROUND == LETTER_TILE_INK && COLOUR_LETTER_TILE == LETTER_TILE_PAPER);

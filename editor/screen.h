@@ -5,8 +5,8 @@
 
 #include <string>
 
-#include "level/data_files.h"
 #include "editor/session.h"
+#include "level/data_files.h"
 
 // Start-up, in this order. load_font: STD.FNT becomes the current font.
 // load_tile_sheet: TILS.PCX gives the palette and the tiles (the letter rows

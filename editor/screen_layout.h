@@ -21,29 +21,29 @@ struct ScreenPoint {
 };
 
 // ---- Colours ---------------------------------------------------------------
-constexpr std::uint8_t COLOUR_BACKGROUND = 0;    // screen, text backgrounds, letters of the letter tiles
+constexpr std::uint8_t COLOUR_BACKGROUND = 0;  // screen, text backgrounds, letters of the letter tiles
 constexpr std::uint8_t COLOUR_THUMB = 3;
 constexpr std::uint8_t COLOUR_END_MARKER = 4;
-constexpr std::uint8_t COLOUR_TRACK = 11;        // also the position and width lines
+constexpr std::uint8_t COLOUR_TRACK = 11;          // also the position and width lines
 constexpr std::uint8_t COLOUR_PICKER_CURSOR = 12;  // also the time, task, title and author lines
 constexpr std::uint8_t COLOUR_STAGE_CURSOR = 13;   // also the file-name prompt
 constexpr std::uint8_t COLOUR_LETTER_TILE = 15;    // paper of the letter tiles; title and author prompts
 constexpr std::uint8_t COLOUR_PANEL = 16;
 // The same indices by what they colour.
-constexpr std::uint8_t COLOUR_STAGE_LINES = COLOUR_PICKER_CURSOR;   // time, task, title, author
-constexpr std::uint8_t COLOUR_POSITION_LINES = COLOUR_TRACK;        // position, width
-constexpr std::uint8_t COLOUR_TITLE_PROMPT = COLOUR_LETTER_TILE;     // title and author prompts
+constexpr std::uint8_t COLOUR_STAGE_LINES = COLOUR_PICKER_CURSOR;  // time, task, title, author
+constexpr std::uint8_t COLOUR_POSITION_LINES = COLOUR_TRACK;       // position, width
+constexpr std::uint8_t COLOUR_TITLE_PROMPT = COLOUR_LETTER_TILE;   // title and author prompts
 constexpr std::uint8_t COLOUR_FILE_NAME_PROMPT = COLOUR_STAGE_CURSOR;
-constexpr std::uint8_t COLOUR_SELECTION = COLOUR_PICKER_CURSOR;    // the outline of selected cells
+constexpr std::uint8_t COLOUR_SELECTION = COLOUR_PICKER_CURSOR;  // the outline of selected cells
 
 // ---- Tiles -----------------------------------------------------------------
-constexpr int TILE_SIZE = 8;              // a tile is 8 x 8 pixels, as is a glyph of STD.FNT
+constexpr int TILE_SIZE = 8;  // a tile is 8 x 8 pixels, as is a glyph of STD.FNT
 
 // The tiles themselves, cut from TILS.PCX with the letters drawn in, and the
 // checker of codes without a tile: level/tile_art.h.
 
 // ---- Stage view, end marker, scroll bar --------------------------------------
-constexpr ScreenRect STAGE_VIEW = {0, 0, VIEW_COLUMNS * TILE_SIZE - 1, GRID_ROWS * TILE_SIZE - 1};
+constexpr ScreenRect STAGE_VIEW = {0, 0, VIEW_COLUMNS* TILE_SIZE - 1, GRID_ROWS* TILE_SIZE - 1};
 // Drawn at the view's right edge while the stage ends within the view.
 constexpr ScreenRect END_MARKER = {STAGE_VIEW.x2, STAGE_VIEW.y1, STAGE_VIEW.x2, STAGE_VIEW.y2};
 constexpr ScreenRect SCROLL_BAR = {0, 65, STAGE_VIEW.x2, 71};
@@ -53,7 +53,7 @@ constexpr int THUMB_WIDTH = 8;
 constexpr int LAST_THUMB_X = SCROLL_BAR.x2 - THUMB_WIDTH + 1;
 
 // ---- Tile picker ---------------------------------------------------------------
-constexpr ScreenRect PICKER = {150, 0, 150 + PICKER_COLUMNS * TILE_SIZE - 1, PICKER_ROWS * TILE_SIZE - 1};
+constexpr ScreenRect PICKER = {150, 0, 150 + PICKER_COLUMNS* TILE_SIZE - 1, PICKER_ROWS* TILE_SIZE - 1};
 
 // ---- Information panel -----------------------------------------------------------
 constexpr ScreenRect PANEL = {0, 100, 319, 199};
@@ -84,9 +84,9 @@ constexpr int NEWS_COLUMNS = (PANEL.x2 + 1) / TILE_SIZE;
 
 // ---- Never drawn after start-up: these keep the background colour -------------------
 constexpr ScreenRect BACKGROUND_AREAS[] = {
-    {0, STAGE_VIEW.y2 + 1, STAGE_VIEW.x2, SCROLL_BAR.y1 - 1},   // the row between view and scroll bar
-    {0, SCROLL_BAR.y2 + 1, PICKER.x1 - 1, PANEL.y1 - 1},        // below the scroll bar
-    {STAGE_VIEW.x2 + 1, 0, PICKER.x1 - 1, PANEL.y1 - 1},        // between view and picker
-    {PICKER.x2 + 1, 0, PANEL.x2, PANEL.y1 - 1},                 // right of the picker
-    {PICKER.x1, PICKER.y2 + 1, PICKER.x2, PANEL.y1 - 1},        // below the picker
+    {0, STAGE_VIEW.y2 + 1, STAGE_VIEW.x2, SCROLL_BAR.y1 - 1},  // the row between view and scroll bar
+    {0, SCROLL_BAR.y2 + 1, PICKER.x1 - 1, PANEL.y1 - 1},       // below the scroll bar
+    {STAGE_VIEW.x2 + 1, 0, PICKER.x1 - 1, PANEL.y1 - 1},       // between view and picker
+    {PICKER.x2 + 1, 0, PANEL.x2, PANEL.y1 - 1},                // right of the picker
+    {PICKER.x1, PICKER.y2 + 1, PICKER.x2, PANEL.y1 - 1},       // below the picker
 };

@@ -34,11 +34,11 @@ using TileSheet = std::array<TileBlock, TILE_COUNT>;
 // start_up_failure_line() gives and ends with status 1.
 enum class StartUpFailure {
     None,
-    FrameBufferMemory,   // no far memory for the frame buffer
-    NoWindow,            // the host cannot show the picture
-    Font,                // STD.FNT missing or short
-    TileSheet,           // TILS.PCX cannot be opened
-    TileMemory,          // no far memory for a tile
+    FrameBufferMemory,  // no far memory for the frame buffer
+    NoWindow,           // the host cannot show the picture
+    Font,               // STD.FNT missing or short
+    TileSheet,          // TILS.PCX cannot be opened
+    TileMemory,         // no far memory for a tile
 };
 
 // What lives as long as the session. Whatever else a session keeps (an undo
@@ -48,11 +48,11 @@ struct Editor {
     Level level;
     EditorState state;
     TileSheet tiles;
-    std::array<std::uint8_t, FONT_SIZE> font{};   // STD.FNT, the current font while the session runs
-    UnsavedWork work;     // undo history, recovery copy, window title
-    std::string news;     // a line for the bottom row until the next key: what F2 or F3 came to
-    MouseStroke stroke;   // the mouse button held down, and where it went
-    std::optional<Selection> selection;   // cells selected with Shift, while no other command ends it
+    std::array<std::uint8_t, FONT_SIZE> font{};  // STD.FNT, the current font while the session runs
+    UnsavedWork work;                            // undo history, recovery copy, window title
+    std::string news;                            // a line for the bottom row until the next key: what F2 or F3 came to
+    MouseStroke stroke;                          // the mouse button held down, and where it went
+    std::optional<Selection> selection;          // cells selected with Shift, while no other command ends it
     Clipboard clipboard;  // what Ctrl+C, Ctrl+X or a picker stamp took; kept through F3 and stage changes
 
     Editor() = default;

@@ -117,10 +117,7 @@ WorkDisplay redo_step(UnsavedWork& work, Level& level, EditorState& state)
     return take_step(work, level, state, [](UndoHistory& history, Level& l) { return history.redo(l); });
 }
 
-void begin_step_group(UnsavedWork& work, const EditorState& state)
-{
-    work.history.begin_group(place_of(state));
-}
+void begin_step_group(UnsavedWork& work, const EditorState& state) { work.history.begin_group(place_of(state)); }
 
 WorkDisplay end_step_group(UnsavedWork& work, const Level& level, const EditorState& state)
 {

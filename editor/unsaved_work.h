@@ -18,10 +18,10 @@
 #include <string>
 #include <string_view>
 
+#include "editor/editing.h"
+#include "editor/history.h"
 #include "editor/recovery_file.h"
 #include "editor/recovery_writer.h"
-#include "editor/history.h"
-#include "editor/editing.h"
 
 constexpr const char* EDITOR_TITLE = "Skyvane level editor";
 constexpr const char* UNSAVED_MARK = "*";
@@ -43,20 +43,20 @@ struct UnsavedWork {
     std::string recover_command = "editor --recover";
 
     UndoHistory history{Level{}};
-    std::optional<Level> saved;     // as last saved or loaded; none for a recovered level
-    std::string level_name;         // the name it was last saved or loaded under
+    std::optional<Level> saved;  // as last saved or loaded; none for a recovered level
+    std::string level_name;      // the name it was last saved or loaded under
     bool unsaved = false;
     std::unique_ptr<RecoveryWriter> writer;
-    std::optional<std::string> copy_failure;   // why no copy can be kept, until told
+    std::optional<std::string> copy_failure;  // why no copy can be kept, until told
     bool copy_failure_told = false;
-    std::string title;              // as last handed out to be shown
+    std::string title;  // as last handed out to be shown
 };
 
 // What the bookkeeping asks the session to show.
 struct [[nodiscard]] WorkDisplay {
-    std::optional<std::string> title;   // the new window title, when it changed
-    std::optional<std::string> news;    // a line for the bottom row
-    std::string error_line;             // for the error output, newline included; empty for none
+    std::optional<std::string> title;  // the new window title, when it changed
+    std::optional<std::string> news;   // a line for the bottom row
+    std::string error_line;            // for the error output, newline included; empty for none
 };
 
 // Starts the work on level as start-up left it (replaced by the recovered

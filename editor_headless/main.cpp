@@ -21,9 +21,9 @@
 #include "editor/recovery_commands.h"
 #include "gfx/frame_buffer.h"
 #include "kit_info.h"
-#include "platform/host_headless.h"
 #include "lib/key_script.h"
 #include "lib/png_writer.h"
+#include "platform/host_headless.h"
 
 namespace {
 
@@ -34,7 +34,7 @@ struct Options {
     int scale = 1;
     RecoverRequest recover;
     bool list_recovery = false;
-    std::string discard_recovery;   // empty: none asked
+    std::string discard_recovery;  // empty: none asked
 };
 
 Options options;
@@ -59,36 +59,36 @@ void print_usage(std::FILE* out)
                      name, name);
 }
 
-
 void print_help()
 {
     print_usage(stdout);
-    std::fputs("\n"
-               "The Skyvane level editor without a window: keys come from a key script, and\n"
-               "the frames it showed are written as pictures. It works in the current folder\n"
-               "and finds STD.FNT and TILS.PCX as the editor does.\n"
-               "\n"
-               "  SCRIPT_FILE, --keys TEXT  the keys, from a file and/or the command line\n"
-               "  --png FILE                the last frame as an indexed-colour PNG\n"
-               "  --raw FILE                the last frame: 64,000 palette indices, then the\n"
-               "                            768 bytes of the palette (0-63 each)\n"
-               "  --every-frame             every frame instead, numbered: shot-0001.png, ...\n"
-               "  --scale N                 PNG pixels N x N (1-8)\n"
-               "  --recover [N]             start with the unsaved changes of recovery copy N\n"
-               "                            of this folder (1, the newest, when left out),\n"
-               "                            as the editor does\n"
-               "  --list-recovery           list this folder's recovery copies, newest first;\n"
-               "                            status 1 when there are none\n"
-               "  --discard-recovery N|all  remove copy N, or all of them, showing each first\n"
-               "  --help                    show this text and end\n"
-               "  --version                 show the version and end\n"
-               "\n"
-               "When the keys run out the editor ends as when its window is closed: farewell,\n"
-               "status 0; unsaved changes stay in the recovery copy. A start-up failure, or\n"
-               "--recover without a sound copy, gives status 1, a bad command line or script 2.\n"
-               "Key scripts: tokens such as a, Space, F2, Right*15, \"text\", 0x41, ext:0x73;\n"
-               "# starts a comment.\n",
-               stdout);
+    std::fputs(
+        "\n"
+        "The Skyvane level editor without a window: keys come from a key script, and\n"
+        "the frames it showed are written as pictures. It works in the current folder\n"
+        "and finds STD.FNT and TILS.PCX as the editor does.\n"
+        "\n"
+        "  SCRIPT_FILE, --keys TEXT  the keys, from a file and/or the command line\n"
+        "  --png FILE                the last frame as an indexed-colour PNG\n"
+        "  --raw FILE                the last frame: 64,000 palette indices, then the\n"
+        "                            768 bytes of the palette (0-63 each)\n"
+        "  --every-frame             every frame instead, numbered: shot-0001.png, ...\n"
+        "  --scale N                 PNG pixels N x N (1-8)\n"
+        "  --recover [N]             start with the unsaved changes of recovery copy N\n"
+        "                            of this folder (1, the newest, when left out),\n"
+        "                            as the editor does\n"
+        "  --list-recovery           list this folder's recovery copies, newest first;\n"
+        "                            status 1 when there are none\n"
+        "  --discard-recovery N|all  remove copy N, or all of them, showing each first\n"
+        "  --help                    show this text and end\n"
+        "  --version                 show the version and end\n"
+        "\n"
+        "When the keys run out the editor ends as when its window is closed: farewell,\n"
+        "status 0; unsaved changes stay in the recovery copy. A start-up failure, or\n"
+        "--recover without a sound copy, gives status 1, a bad command line or script 2.\n"
+        "Key scripts: tokens such as a, Space, F2, Right*15, \"text\", 0x41, ext:0x73;\n"
+        "# starts a comment.\n",
+        stdout);
 }
 
 // An indexed-colour PNG of the frame, each pixel scale x scale, the DAC's
@@ -158,9 +158,9 @@ std::optional<std::string> read_file(const std::string& path)
 
 // What the command line asks for.
 enum class Request {
-    run,         // run the editor on the script
-    answered,    // --help or --version said it all
-    refused,     // something wrong, already said on the error output
+    run,       // run the editor on the script
+    answered,  // --help or --version said it all
+    refused,   // something wrong, already said on the error output
 };
 
 // Options and the key script from the command line.

@@ -33,7 +33,7 @@ constexpr std::size_t EVENT_BYTES = 3;
 constexpr int OPS = 8;
 
 constexpr MouseButton BUTTONS[] = {MouseButton::left, MouseButton::right, MouseButton::middle};
-constexpr int MODIFIER_SHIFT = 5;   // OP's bits 5 and 6: Shift, Ctrl
+constexpr int MODIFIER_SHIFT = 5;  // OP's bits 5 and 6: Shift, Ctrl
 
 std::uint8_t held_with(std::uint8_t op)
 {
@@ -45,7 +45,8 @@ std::uint8_t held_with(std::uint8_t op)
 void push_mouse(MouseAction action, MouseButton button, std::uint8_t a, std::uint8_t b, std::uint8_t held,
                 int wheel = 0)
 {
-    headless_push_event({HostInput::mouse, NO_KEY,
+    headless_push_event({HostInput::mouse,
+                         NO_KEY,
                          {action, button, static_cast<std::int16_t>(a * 319 / 255),
                           static_cast<std::int16_t>(b * 199 / 255), static_cast<std::int16_t>(wheel)},
                          held});
@@ -55,7 +56,9 @@ void push_event(std::uint8_t op, std::uint8_t a, std::uint8_t b)
 {
     const std::uint8_t held = held_with(op);
     switch (op % OPS) {
-    case 0: case 1: case 2: push_mouse(MouseAction::press, BUTTONS[op % OPS], a, b, held); break;
+    case 0:
+    case 1:
+    case 2: push_mouse(MouseAction::press, BUTTONS[op % OPS], a, b, held); break;
     case 3: push_mouse(MouseAction::release, BUTTONS[op / OPS % 3], a, b, held); break;
     case 4: push_mouse(MouseAction::move, MouseButton::none, a, b, held); break;
     case 5: push_mouse(MouseAction::wheel, MouseButton::none, b, b, held, static_cast<std::int8_t>(a)); break;
@@ -80,7 +83,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (std::size_t i = 0; i + EVENT_BYTES <= size; i += EVENT_BYTES)
         push_event(data[i], data[i + 1], data[i + 2]);
     fuzz_run_turns(editor, "after an event");
-    end_stroke(editor);   // a button still held at the end lets go
+    end_stroke(editor);  // a button still held at the end lets go
     fuzz_check_undo_redo(editor, start);
     editor_draw_frame(editor);
     return 0;

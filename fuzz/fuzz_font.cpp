@@ -20,10 +20,7 @@ std::int16_t word_at(const std::uint8_t* p)
     return static_cast<std::int16_t>(static_cast<std::uint16_t>(p[0] | (p[1] << 8)));
 }
 
-std::int16_t wrapped(int value)
-{
-    return static_cast<std::int16_t>(static_cast<std::uint16_t>(value));
-}
+std::int16_t wrapped(int value) { return static_cast<std::int16_t>(static_cast<std::uint16_t>(value)); }
 
 // One glyph drawn, and the buffer compared with the same glyph set pixel by
 // pixel against the clip rectangle: a faster way of drawing must not differ.
@@ -81,7 +78,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     const std::string text(reinterpret_cast<const char*>(data + HEAD + font_bytes), size - HEAD - font_bytes);
     draw_text(fg, bg, "%s", x, y, text.c_str());
-    draw_text(fg, bg, "%s%s", x, y, text.c_str(), text.c_str());   // past 255 characters
+    draw_text(fg, bg, "%s%s", x, y, text.c_str(), text.c_str());  // past 255 characters
     // The first glyphs again, one by one where the text put them, each
     // against its pixels set one at a time: a run of cells is likely to
     // cross an edge of the clip somewhere.

@@ -14,11 +14,11 @@
 #include <span>
 #include <vector>
 
+#include "editor/editing.h"
 #include "editor/editor.h"
 #include "editor/file_commands.h"
-#include "level/level_format.h"
-#include "editor/editing.h"
 #include "fuzz/fuzz_support.h"
+#include "level/level_format.h"
 #include "platform/host_headless.h"
 
 namespace {
@@ -133,17 +133,14 @@ extern "C" std::size_t LLVMFuzzerCustomMutator(std::uint8_t* data, std::size_t s
     const std::vector<std::size_t> fields = field_offsets(data, size);
     if (fields.empty() || random() % 2 == 0)
         return LLVMFuzzerMutate(data, size, max_size);
-    static constexpr std::uint8_t LIMITS[] = {0, 1, 2, 15, 16, 17, 19, 20, 21, 63, 64, 99, 100,
-                                              111, 112, 113, 127, 128, 129, 191, 192, 255};
+    static constexpr std::uint8_t LIMITS[] = {0,  1,   2,   15,  16,  17,  19,  20,  21,  63,  64,
+                                              99, 100, 111, 112, 113, 127, 128, 129, 191, 192, 255};
     const std::size_t field = fields[random() % fields.size()];
     data[field] = LIMITS[random() % std::size(LIMITS)];
     switch (random() % 4) {
-    case 0:
-        return std::min(size + 8, max_size);   // the bytes behind keep what they held
-    case 1:
-        return size >= 8 ? size - 8 : size;
-    default:
-        return size;
+    case 0: return std::min(size + 8, max_size);  // the bytes behind keep what they held
+    case 1: return size >= 8 ? size - 8 : size;
+    default: return size;
     }
 }
 

@@ -65,9 +65,10 @@ ModelCheck regions_in_bounds(const Editor& editor)
             return {false, "the selection reaches past the grid"};
     }
     const Clipboard& clipboard = editor.clipboard;
-    if (clipboard.columns < 0 || clipboard.columns > GRID_COLUMNS || clipboard.rows < 0 ||
-        clipboard.rows > GRID_ROWS || (clipboard.columns == 0) != (clipboard.rows == 0))
-        return {false, "the clipboard is " + std::to_string(clipboard.columns) + " x " + std::to_string(clipboard.rows)};
+    if (clipboard.columns < 0 || clipboard.columns > GRID_COLUMNS || clipboard.rows < 0 || clipboard.rows > GRID_ROWS ||
+        (clipboard.columns == 0) != (clipboard.rows == 0))
+        return {false,
+                "the clipboard is " + std::to_string(clipboard.columns) + " x " + std::to_string(clipboard.rows)};
     return {true, ""};
 }
 

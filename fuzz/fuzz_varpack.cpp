@@ -28,10 +28,7 @@ namespace {
     std::abort();
 }
 
-std::size_t word_at(const std::vector<std::uint8_t>& bytes, std::size_t at)
-{
-    return bytes[at] | (bytes[at + 1] << 8);
-}
+std::size_t word_at(const std::vector<std::uint8_t>& bytes, std::size_t at) { return bytes[at] | (bytes[at + 1] << 8); }
 
 void expect_word(const std::vector<std::uint8_t>& bytes, std::size_t at, std::size_t value, const char* what)
 {
@@ -100,7 +97,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         fail("file size");
     const char* text = type == 86 ? "**TI86**" : "**TI85**";
     const std::uint8_t tail = type == 86 ? 0x0A : 0x0C;
-    if (!std::equal(text, text + 8, out.begin(), [](char a, std::uint8_t b) { return a == static_cast<char>(b); }) || out[8] != 0x1A || out[9] != tail || out[10] != 0x00)
+    if (!std::equal(text, text + 8, out.begin(), [](char a, std::uint8_t b) { return a == static_cast<char>(b); }) ||
+        out[8] != 0x1A || out[9] != tail || out[10] != 0x00)
         fail("signature");
     if (extension_of(type) != (type == 86 ? ".86s" : ".85s"))
         fail("extension");
@@ -131,8 +129,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (const StringVarFault& fault : reading.faults)
         if (fault.what != "variable name")
             fail("the reader finds a fault in what the writer wrote");
-    if (reading.file.type != (type == 86 ? 86 : 85) || reading.file.name != name || reading.file.comment != file.comment ||
-        reading.file.data != file.data)
+    if (reading.file.type != (type == 86 ? 86 : 85) || reading.file.name != name ||
+        reading.file.comment != file.comment || reading.file.data != file.data)
         fail("the reader gives back another file than the writer wrote");
     return 0;
 }

@@ -48,8 +48,7 @@ void draw_glyph(std::uint8_t ch, std::int16_t x, std::int16_t y, std::uint8_t fg
     // A cell wholly inside the clip rectangle is written straight into the
     // buffer, row by row: the same pixels put_pixel would let through, without
     // its tests. Columns past the eighth have no bits.
-    if (x >= clip_rect.x1 && x + width - 1 <= clip_rect.x2 && y >= clip_rect.y1 &&
-        y + height - 1 <= clip_rect.y2) {
+    if (x >= clip_rect.x1 && x + width - 1 <= clip_rect.x2 && y >= clip_rect.y1 && y + height - 1 <= clip_rect.y2) {
         std::uint8_t* out = frame_buffer + y * SCREEN_WIDTH + x;
         const bool opaque = bg != TRANSPARENT;
         for (int r = 0; r < height; ++r, out += SCREEN_WIDTH) {

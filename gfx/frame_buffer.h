@@ -28,8 +28,8 @@ extern ClipRect clip_rect;
 // why (NO_FRAME_BUFFER_MEMORY_LINE, or the host's own line) and ends.
 enum class GraphicsStart {
     Ready,
-    NoMemory,    // no far memory for the buffer; the display is left as it was
-    NoDisplay,   // the machine cannot show mode 0x13 (no window)
+    NoMemory,   // no far memory for the buffer; the display is left as it was
+    NoDisplay,  // the machine cannot show mode 0x13 (no window)
 };
 constexpr const char* NO_FRAME_BUFFER_MEMORY_LINE = "Not enough memory for doublebuffer\n";
 
@@ -40,9 +40,9 @@ GraphicsStart init_graphics();
 // x1 and y1 below 0 become 0, x2 above 319 becomes 319, y2 above 199 becomes 199.
 void set_clip(std::int16_t x1, std::int16_t y1, std::int16_t x2, std::int16_t y2);
 
-void put_pixel(std::uint8_t colour, std::int16_t x, std::int16_t y);   // clipped
+void put_pixel(std::uint8_t colour, std::int16_t x, std::int16_t y);  // clipped
 std::uint8_t get_pixel(std::int16_t x, std::int16_t y);               // unchecked
 void clear_buffer(std::uint8_t colour);
-void flip();            // frame buffer -> display memory; does not wait for retrace
-int vga_present();      // 1 when the video BIOS reports a VGA
-void text_mode();       // back to 80 x 25 text
+void flip();        // frame buffer -> display memory; does not wait for retrace
+int vga_present();  // 1 when the video BIOS reports a VGA
+void text_mode();   // back to 80 x 25 text

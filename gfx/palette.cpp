@@ -113,10 +113,8 @@ void darken_palette(const std::uint8_t* palette, std::int16_t first, std::int16_
 void wait_retrace(std::int16_t count)
 {
     for (int n = 0; n < count; ++n) {
-        while (in_retrace()) {
-        }
-        while (!in_retrace()) {
-        }
+        while (in_retrace()) {}
+        while (!in_retrace()) {}
     }
 }
 

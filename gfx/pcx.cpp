@@ -7,13 +7,13 @@
 
 #include "gfx/frame_buffer.h"
 #include "gfx/palette.h"
-#include "level/pcx_decoder.h"
 #include "gfx/shapes.h"
+#include "level/pcx_decoder.h"
 
 namespace {
 
-constexpr long MAX_BLOCK_PIXELS = 65531;     // 4 + pixels must fit a 16-bit size
-constexpr std::size_t BLOCK_HEADER = 4;      // the words width - 1 and height - 1
+constexpr long MAX_BLOCK_PIXELS = 65531;  // 4 + pixels must fit a 16-bit size
+constexpr std::size_t BLOCK_HEADER = 4;   // the words width - 1 and height - 1
 static_assert(PCX_PALETTE_BYTES == PALETTE_SIZE);
 
 // The frame buffer, cut to the clip rectangle (set_clip leaves a left edge

@@ -94,7 +94,8 @@ void grab_rows(std::int16_t x, std::int16_t y, std::int16_t w, std::int16_t h, s
     for (int r = 0; r <= h; ++r) {
         const BufferSpan span = buffer_span(row_offset(x, y + r), width);
         if (span.count > 0)
-            std::memcpy(pixels + r * width + span.skip, frame_buffer + span.offset, static_cast<std::size_t>(span.count));
+            std::memcpy(pixels + r * width + span.skip, frame_buffer + span.offset,
+                        static_cast<std::size_t>(span.count));
     }
     set_block_size(block, w, h);
 }
@@ -148,7 +149,8 @@ void put_block(std::int16_t x, std::int16_t y, const std::uint8_t* block)
     for (int r = 0; r < height && width > 0; ++r) {
         const BufferSpan span = buffer_span(row_offset(x, y + r), width);
         if (span.count > 0)
-            std::memcpy(frame_buffer + span.offset, pixels + r * width + span.skip, static_cast<std::size_t>(span.count));
+            std::memcpy(frame_buffer + span.offset, pixels + r * width + span.skip,
+                        static_cast<std::size_t>(span.count));
     }
 }
 

@@ -28,7 +28,7 @@ void set_word_bytes(std::uint16_t* word, std::uint8_t low, std::uint8_t high);
 std::uint8_t low_byte(std::uint16_t value);
 std::uint8_t high_byte(std::uint16_t value);
 void swap_int(std::int16_t* a, std::int16_t* b);
-std::int16_t abs_int(std::int16_t value);   // abs_int(-32768) is -32768
+std::int16_t abs_int(std::int16_t value);  // abs_int(-32768) is -32768
 // An int wrapped to a signed 16-bit value, as 16-bit arithmetic left it.
 std::int16_t wrap16(int value);
 int boxes_overlap(std::int16_t x1, std::int16_t y1, std::int16_t x2, std::int16_t y2, const std::int16_t* size);

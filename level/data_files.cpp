@@ -73,6 +73,7 @@ std::string describe_search(const DataFileSearch& search)
         line += folder_for_people(search.looked_in[i]);
     }
     line += search.found() ? "; used " + search.path.string()
-                           : count == 1 ? "; it does not hold it" : "; none of them holds it";
+            : count == 1   ? "; it does not hold it"
+                           : "; none of them holds it";
     return line;
 }

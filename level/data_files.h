@@ -16,9 +16,9 @@ constexpr const char* FONT_FILE = "STD.FNT";
 constexpr const char* TILE_SHEET_FILE = "TILS.PCX";
 
 struct DataFileSearch {
-    std::string name;                                // as asked for: "TILS.PCX"
-    std::vector<std::filesystem::path> looked_in;    // the folders, in order; "" is the working folder
-    std::filesystem::path path;                      // where it is; empty when no folder holds it
+    std::string name;                              // as asked for: "TILS.PCX"
+    std::vector<std::filesystem::path> looked_in;  // the folders, in order; "" is the working folder
+    std::filesystem::path path;                    // where it is; empty when no folder holds it
     bool found() const { return !path.empty(); }
 };
 

@@ -15,7 +15,7 @@
 #include "level/tile_codes.h"
 
 constexpr int MAX_STAGES = 20;
-constexpr int STAGE_SLOTS = 21;          // one spare slot, read only by delete_stage
+constexpr int STAGE_SLOTS = 21;  // one spare slot, read only by delete_stage
 constexpr int GRID_COLUMNS = 128;
 constexpr int GRID_ROWS = 8;
 
@@ -35,8 +35,8 @@ constexpr int TASK_CYCLE = 3;
 constexpr int MAX_LOADED_TASK = 3;
 
 struct Stage {
-    std::uint8_t width = DEFAULT_STAGE_WIDTH;   // columns 0..width-1 belong to the stage
-    std::int16_t time = 0;                      // in steps of TIME_STEP_SECONDS
+    std::uint8_t width = DEFAULT_STAGE_WIDTH;  // columns 0..width-1 belong to the stage
+    std::int16_t time = 0;                     // in steps of TIME_STEP_SECONDS
     std::int16_t task = 0;
     bool operator==(const Stage&) const = default;
 };
@@ -49,7 +49,7 @@ struct Level {
     std::array<Stage, MAX_STAGES> stages{};
     // grid[slot][column][row]; cells beyond a stage's width keep their tiles.
     std::array<StageSlot, STAGE_SLOTS> grid{};
-    std::optional<std::string> title;    // unset until typed or loaded
+    std::optional<std::string> title;  // unset until typed or loaded
     std::optional<std::string> author;
     // Every field; the grid as one block of bytes, many times faster than
     // cell by cell (the editor compares levels after every change).

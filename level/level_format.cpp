@@ -7,13 +7,13 @@ namespace {
 
 constexpr std::size_t TILES_PER_COLUMN = GRID_ROWS;
 
-void put_byte(Bytes& out, int value) {
-    out.push_back(static_cast<std::uint8_t>(value));
-}
+void put_byte(Bytes& out, int value) { out.push_back(static_cast<std::uint8_t>(value)); }
 
 // An unset text is written as an empty one.
-void put_text(Bytes& out, const std::optional<std::string>& text) {
-    if (text) out.insert(out.end(), text->begin(), text->end());
+void put_text(Bytes& out, const std::optional<std::string>& text)
+{
+    if (text)
+        out.insert(out.end(), text->begin(), text->end());
     put_byte(out, 0);
 }
 
@@ -22,17 +22,14 @@ void put_text(Bytes& out, const std::optional<std::string>& text) {
 using SlotTiles = decltype(Level::grid)::value_type;
 static_assert(sizeof(SlotTiles) == GRID_COLUMNS * TILES_PER_COLUMN, "a slot's tiles lie in one run");
 
-const std::uint8_t* slot_bytes(const Level& level, int slot) {
+const std::uint8_t* slot_bytes(const Level& level, int slot)
+{
     return reinterpret_cast<const std::uint8_t*>(&level.grid[slot]);
 }
 
-std::uint8_t* slot_bytes(Level& level, int slot) {
-    return reinterpret_cast<std::uint8_t*>(&level.grid[slot]);
-}
+std::uint8_t* slot_bytes(Level& level, int slot) { return reinterpret_cast<std::uint8_t*>(&level.grid[slot]); }
 
-std::string stage_name(int stage) {
-    return "stage " + std::to_string(stage + 1);
-}
+std::string stage_name(int stage) { return "stage " + std::to_string(stage + 1); }
 
 // The decoder's position in the bytes; every read checks the end first.
 struct Reader {
@@ -40,30 +37,37 @@ struct Reader {
     std::size_t at = 0;
 
     std::size_t left() const { return bytes.size() - at; }
-    bool byte(std::uint8_t& out) {
-        if (at >= bytes.size()) return false;
+    bool byte(std::uint8_t& out)
+    {
+        if (at >= bytes.size())
+            return false;
         out = bytes[at++];
         return true;
     }
-    bool take(std::size_t count, ByteSpan& out) {
-        if (count > left()) return false;
+    bool take(std::size_t count, ByteSpan& out)
+    {
+        if (count > left())
+            return false;
         out = bytes.subspan(at, count);
         at += count;
         return true;
     }
 };
 
-DecodedProject refused(std::size_t offset, std::string reason, std::string found, std::string expected) {
+DecodedProject refused(std::size_t offset, std::string reason, std::string found, std::string expected)
+{
     return DecodedProject{std::nullopt, DecodeError{offset, std::move(reason), std::move(found), std::move(expected)}};
 }
 
-DecodedProject cut_short(const Reader& in, std::string where, std::string expected) {
+DecodedProject cut_short(const Reader& in, std::string where, std::string expected)
+{
     return refused(in.bytes.size(), "cut short in " + where,
                    "end of file after " + std::to_string(in.bytes.size()) + " bytes", std::move(expected));
 }
 
 // A text and its 0x00 end, within TEXT_AREA bytes; nullopt with error set otherwise.
-std::optional<std::string_view> read_text(Reader& in, const char* name, DecodedProject& error) {
+std::optional<std::string_view> read_text(Reader& in, const char* name, DecodedProject& error)
+{
     const std::size_t start = in.at;
     for (int i = 0; i < TEXT_AREA; ++i) {
         std::uint8_t c = 0;
@@ -75,22 +79,23 @@ std::optional<std::string_view> read_text(Reader& in, const char* name, DecodedP
             return std::string_view(reinterpret_cast<const char*>(in.bytes.data() + start), in.at - 1 - start);
         }
     }
-    error = refused(start, std::string(name) + " has no end",
-                    std::to_string(TEXT_AREA) + " bytes without 0x00",
+    error = refused(start, std::string(name) + " has no end", std::to_string(TEXT_AREA) + " bytes without 0x00",
                     "0x00 within " + std::to_string(TEXT_AREA) + " bytes");
     return std::nullopt;
 }
 
 }  // namespace
 
-void write_level_head(Bytes& out, const Level& level) {
+void write_level_head(Bytes& out, const Level& level)
+{
     put_byte(out, level.stage_count);
     put_text(out, level.title);
     put_text(out, level.author);
     out.insert(out.end(), std::begin(RESERVED_RECORD), std::end(RESERVED_RECORD));
 }
 
-void write_stage_record(Bytes& out, const Level& level, int stage) {
+void write_stage_record(Bytes& out, const Level& level, int stage)
+{
     const Stage& s = level.stages[stage];
     put_byte(out, s.width);
     put_byte(out, (s.time + (s.task << TIME_BITS)) & 0xFF);
@@ -99,7 +104,8 @@ void write_stage_record(Bytes& out, const Level& level, int stage) {
     out.insert(out.end(), tiles, tiles + columns * TILES_PER_COLUMN);
 }
 
-Bytes encode_project(const Level& level) {
+Bytes encode_project(const Level& level)
+{
     Bytes out;
     std::size_t size = 3 + sizeof RESERVED_RECORD + (level.title ? level.title->size() : 0) +
                        (level.author ? level.author->size() : 0);
@@ -108,11 +114,13 @@ Bytes encode_project(const Level& level) {
     }
     out.reserve(size);
     write_level_head(out, level);
-    for (int s = 0; s < level.stage_count; ++s) write_stage_record(out, level, s);
+    for (int s = 0; s < level.stage_count; ++s)
+        write_stage_record(out, level, s);
     return out;
 }
 
-DecodedProject decode_project(ByteSpan bytes) {
+DecodedProject decode_project(ByteSpan bytes)
+{
     Reader in{bytes};
     ProjectFile project;
 
@@ -128,9 +136,11 @@ DecodedProject decode_project(ByteSpan bytes) {
 
     DecodedProject error;
     const auto title = read_text(in, "title", error);
-    if (!title) return error;
+    if (!title)
+        return error;
     const auto author = read_text(in, "author", error);
-    if (!author) return error;
+    if (!author)
+        return error;
     project.title = *title;
     project.author = *author;
 
@@ -142,7 +152,8 @@ DecodedProject decode_project(ByteSpan bytes) {
     for (int s = 0; s < count; ++s) {
         StageRecord& stage = project.stages[s];
         stage.offset = in.at;
-        if (!in.byte(stage.width)) return cut_short(in, stage_name(s), stage_name(s) + "'s width");
+        if (!in.byte(stage.width))
+            return cut_short(in, stage_name(s), stage_name(s) + "'s width");
         if (stage.width < MIN_LOADED_WIDTH || stage.width > MAX_LOADED_WIDTH) {
             return refused(stage.offset,
                            stage_name(s) + " width " + std::to_string(stage.width) + ", not " +
@@ -164,7 +175,8 @@ DecodedProject decode_project(ByteSpan bytes) {
     return DecodedProject{project, {}};
 }
 
-void apply_project(const ProjectFile& project, Level& level) {
+void apply_project(const ProjectFile& project, Level& level)
+{
     level.stage_count = static_cast<std::int16_t>(project.stage_count);
     level.title = std::string(project.title);
     level.author = std::string(project.author);

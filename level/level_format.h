@@ -27,8 +27,7 @@ using Bytes = std::vector<std::uint8_t>;
 using ByteSpan = std::span<const std::uint8_t>;
 
 // Eleven bytes every level head ends with; written as they are, skipped on load.
-constexpr std::uint8_t RESERVED_RECORD[11] = {0x2D, 0x2D, 0x2D, 0x2D, 0x2D, 0x2D,
-                                              0x2D, 0x2D, 0x00, 0x00, 0x00};
+constexpr std::uint8_t RESERVED_RECORD[11] = {0x2D, 0x2D, 0x2D, 0x2D, 0x2D, 0x2D, 0x2D, 0x2D, 0x00, 0x00, 0x00};
 
 // Room a loaded title or author has, its 0x00 end included: 99 characters.
 constexpr int TEXT_AREA = 100;
@@ -59,10 +58,10 @@ Bytes encode_project(const Level& level);
 
 // One stage record as it lies in the file. tiles views the decoded bytes.
 struct StageRecord {
-    std::size_t offset = 0;          // where the record starts in the file
+    std::size_t offset = 0;  // where the record starts in the file
     std::uint8_t width = 0;
     std::uint8_t time_and_task = 0;
-    ByteSpan tiles;                  // 8 x width codes, column by column
+    ByteSpan tiles;  // 8 x width codes, column by column
 
     int time() const { return time_and_task & TIME_MASK; }
     int task() const { return time_and_task >> TIME_BITS; }
@@ -74,15 +73,15 @@ struct ProjectFile {
     int stage_count = 0;
     std::string_view title;
     std::string_view author;
-    std::array<StageRecord, MAX_STAGES> stages{};   // the first stage_count are used
-    std::size_t size = 0;   // bytes the level takes; anything behind is not looked at
+    std::array<StageRecord, MAX_STAGES> stages{};  // the first stage_count are used
+    std::size_t size = 0;                          // bytes the level takes; anything behind is not looked at
 };
 
 // Why bytes are no project file. reason is short and plain, for a status line
 // ("cut short in stage 3", "stage count 0, not 1-20"); found and expected say
 // more, for tools. Stages are counted from 1 in every text.
 struct DecodeError {
-    std::size_t offset = 0;   // the byte where the fault lies (the size when cut short)
+    std::size_t offset = 0;  // the byte where the fault lies (the size when cut short)
     std::string reason;
     std::string found;
     std::string expected;

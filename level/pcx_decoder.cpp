@@ -21,7 +21,7 @@ constexpr long PALETTE_BYTES = PCX_PALETTE_BYTES;
 constexpr std::uint16_t ARCHIVE_END = 0xFFFF;
 constexpr unsigned RUN_CODE = 0xC0;
 constexpr unsigned MAX_RUN = 63;
-constexpr std::uint8_t PAST_END = 0xFF;      // what a byte read past the end of the file counts as
+constexpr std::uint8_t PAST_END = 0xFF;  // what a byte read past the end of the file counts as
 
 // Header bytes that tell the 256-colour form from the others, and its size.
 constexpr int HEADER_ENCODING = 2;
@@ -48,9 +48,9 @@ constexpr std::size_t STEP_ROOM = BLOCK + LONG_RUN_FILL;
 static_assert(STEP_ROOM == PCX_DECODE_SLACK);
 constexpr std::size_t BLOCK_READ = BLOCK + PIECE;
 constexpr std::uint64_t EVERY_BYTE = 0x0101010101010101;
-constexpr std::uint64_t HIGH_BITS = 0x8080808080808080;   // the top bit of every byte
+constexpr std::uint64_t HIGH_BITS = 0x8080808080808080;  // the top bit of every byte
 constexpr std::uint64_t EVEN_BITS = 0x5555555555555555;
-constexpr std::uint64_t GATHER_TOP_BITS = 0x0102040810204080;   // moves bit 8k to bit 56 + k
+constexpr std::uint64_t GATHER_TOP_BITS = 0x0102040810204080;  // moves bit 8k to bit 56 + k
 
 // n bytes (a multiple of 8 known to the compiler) of word's bytes from out on.
 inline void fill_words(std::uint8_t* out, std::uint64_t word, std::size_t n)
@@ -74,16 +74,13 @@ std::uint64_t load_word(const std::uint8_t* p)
 }
 
 // The top bits of a word's 8 bytes as 8 bits, the first byte's lowest.
-std::uint64_t top_bits(std::uint64_t flags)
-{
-    return ((flags & HIGH_BITS) >> 7) * GATHER_TOP_BITS >> 56;
-}
+std::uint64_t top_bits(std::uint64_t flags) { return ((flags & HIGH_BITS) >> 7) * GATHER_TOP_BITS >> 56; }
 
 // The bytes among the BLOCK at in that start a run (a code of 0xC0 or more
 // followed by its value), as bits, byte 0 lowest; byte 0 starts a code.
 std::uint64_t find_runs(const std::uint8_t* in)
 {
-    std::uint64_t high = 0;   // bytes of 0xC0 or more
+    std::uint64_t high = 0;  // bytes of 0xC0 or more
     for (std::size_t k = 0; k < BLOCK / 8; ++k) {
         const std::uint64_t word = load_word(in + 8 * k);
         high |= top_bits(word & (word << 1)) << (8 * k);
@@ -163,7 +160,6 @@ void read_pcx_palette(const PcxPicture& pcx, std::uint8_t* palette)
         palette[i] = static_cast<std::uint8_t>(palette[i] >> 2);
 }
 
-
 PcxRunDecoder::PcxRunDecoder(std::FILE* file, long data_start) : file_(file), chunk_(new std::uint8_t[CHUNK_SIZE])
 {
     next_ = end_ = chunk_.get();
@@ -184,7 +180,6 @@ void PcxRunDecoder::decode(std::uint8_t* out, std::size_t count, std::uint8_t* r
     }
 }
 
-
 void PcxRunDecoder::skip_drained(unsigned long long count)
 {
     const unsigned long long carried = std::min<unsigned long long>(run_left_, count);
@@ -193,7 +188,6 @@ void PcxRunDecoder::skip_drained(unsigned long long count)
     if (count > 0)
         start_drained_runs(count);
 }
-
 
 inline bool PcxRunDecoder::has_byte()
 {
@@ -211,13 +205,14 @@ inline bool PcxRunDecoder::has_byte()
 // in the chunk and a step's writes below room_end: each step copies the
 // lone pixels up to the next run as they stand, then fills the run. A
 // run that passes stop is cut there and kept; lone pixels stop at stop.
-inline std::uint8_t* PcxRunDecoder::decode_fast(std::uint8_t* out, std::uint8_t* const stop, std::uint8_t* const room_end)
+inline std::uint8_t* PcxRunDecoder::decode_fast(std::uint8_t* out, std::uint8_t* const stop,
+                                                std::uint8_t* const room_end)
 {
     const auto room_for_step = [&] { return room_end - out >= static_cast<std::ptrdiff_t>(STEP_ROOM); };
     const std::uint8_t* in = next_;
     const std::uint8_t* const in_end = end_;
     while (out < stop && room_for_step() && in_end - in >= static_cast<std::ptrdiff_t>(BLOCK_READ)) {
-        std::size_t from = 0;   // the block's first byte not yet decoded, always a code's
+        std::size_t from = 0;  // the block's first byte not yet decoded, always a code's
         std::uint64_t runs = find_runs(in);
         for (; runs != 0 && room_for_step(); runs &= runs - 1) {
             const std::size_t at = static_cast<unsigned>(std::countr_zero(runs));
@@ -256,8 +251,8 @@ inline std::uint8_t* PcxRunDecoder::decode_fast(std::uint8_t* out, std::uint8_t*
 // decoder goes on after them next time, and the result is false: the
 // code after the last pixel wanted is not read (at a picture's end its
 // run would go on below the picture).
-inline bool PcxRunDecoder::lone_pixels(std::uint8_t*& out, std::uint8_t* const stop, const std::uint8_t* in, std::size_t from,
-                            std::size_t n)
+inline bool PcxRunDecoder::lone_pixels(std::uint8_t*& out, std::uint8_t* const stop, const std::uint8_t* in,
+                                       std::size_t from, std::size_t n)
 {
     const auto before_stop = static_cast<std::size_t>(stop - out);
     if (before_stop <= n) {

@@ -17,7 +17,7 @@
 #include <cstdio>
 #include <memory>
 
-constexpr int PCX_PALETTE_BYTES = 768;   // 256 entries of red, green, blue
+constexpr int PCX_PALETTE_BYTES = 768;  // 256 entries of red, green, blue
 
 struct PcxFileClose {
     void operator()(std::FILE* file) const { std::fclose(file); }
@@ -70,8 +70,7 @@ public:
 private:
     bool has_byte();
     std::uint8_t* decode_fast(std::uint8_t* out, std::uint8_t* stop, std::uint8_t* room_end);
-    bool lone_pixels(std::uint8_t*& out, std::uint8_t* stop, const std::uint8_t* in, std::size_t from,
-                     std::size_t n);
+    bool lone_pixels(std::uint8_t*& out, std::uint8_t* stop, const std::uint8_t* in, std::size_t from, std::size_t n);
     std::uint8_t* decode_one(std::uint8_t* out, std::uint8_t* stop);
     void start_drained_runs(unsigned long long count);
 

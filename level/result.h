@@ -18,15 +18,15 @@
 #include <utility>
 
 enum class ErrorCode {
-    NotFound,        // no file (or program) of that name
-    IsFolder,        // a folder where a file was wanted
-    System,          // the system refused; why is its error text
-    BadName,         // a name the level-name rule refuses
-    BadData,         // bytes that are not what they should be
-    OutOfRange,      // a value the operation cannot take (a scale, a size)
-    Library,         // a library refused; why is its message
-    ProgramFailed,   // an outside program could not start, or failed
-    Interrupted,     // stopped from the terminal: do no more
+    NotFound,       // no file (or program) of that name
+    IsFolder,       // a folder where a file was wanted
+    System,         // the system refused; why is its error text
+    BadName,        // a name the level-name rule refuses
+    BadData,        // bytes that are not what they should be
+    OutOfRange,     // a value the operation cannot take (a scale, a size)
+    Library,        // a library refused; why is its message
+    ProgramFailed,  // an outside program could not start, or failed
+    Interrupted,    // stopped from the terminal: do no more
 };
 
 struct Error {
@@ -43,14 +43,26 @@ public:
     bool ok() const { return value_.has_value(); }
     explicit operator bool() const { return ok(); }
 
-    T& value() { assert(ok()); return *value_; }
-    const T& value() const { assert(ok()); return *value_; }
+    T& value()
+    {
+        assert(ok());
+        return *value_;
+    }
+    const T& value() const
+    {
+        assert(ok());
+        return *value_;
+    }
     T& operator*() { return value(); }
     const T& operator*() const { return value(); }
     T* operator->() { return &value(); }
     const T* operator->() const { return &value(); }
 
-    const Error& error() const { assert(!ok()); return error_; }
+    const Error& error() const
+    {
+        assert(!ok());
+        return error_;
+    }
     // The error's text, empty on success.
     const std::string& why() const { return error_.why; }
 
@@ -68,7 +80,11 @@ public:
     bool ok() const { return !error_.has_value(); }
     explicit operator bool() const { return ok(); }
 
-    const Error& error() const { assert(!ok()); return *error_; }
+    const Error& error() const
+    {
+        assert(!ok());
+        return *error_;
+    }
     const std::string& why() const { return ok() ? empty_ : error_->why; }
 
 private:

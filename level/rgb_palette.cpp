@@ -3,8 +3,8 @@
 namespace {
 
 constexpr int SIX_BIT_MASK = 63;
-constexpr int WIDEN_SHIFT = 2;          // 6 bits up to 8
-constexpr int REPEATED_TOP_SHIFT = 4;   // the top 2 of the 6 bits fill the 2 new low bits
+constexpr int WIDEN_SHIFT = 2;         // 6 bits up to 8
+constexpr int REPEATED_TOP_SHIFT = 4;  // the top 2 of the 6 bits fill the 2 new low bits
 
 }  // namespace
 

@@ -2,12 +2,11 @@
 // and reading a whole file at once.
 #pragma once
 
-#include <sys/types.h>
-
 #include <cstdint>
 #include <filesystem>
 #include <span>
 #include <string>
+#include <sys/types.h>
 #include <vector>
 
 #include "level/result.h"
@@ -18,8 +17,8 @@ constexpr const char* REPLACEMENT_SUFFIX = ".new";
 constexpr mode_t NEW_FILE_MODE = 0666;
 
 struct SafeWriteOptions {
-    std::string temp_suffix = REPLACEMENT_SUFFIX;   // path + this is the temporary file
-    mode_t mode = NEW_FILE_MODE;                    // of a file the write creates
+    std::string temp_suffix = REPLACEMENT_SUFFIX;  // path + this is the temporary file
+    mode_t mode = NEW_FILE_MODE;                   // of a file the write creates
     // False for a writer of several files in one folder that syncs the folder
     // once when all are written (sync_folder_of).
     bool sync_folder = true;

@@ -5,8 +5,8 @@
 #include <memory>
 #include <vector>
 
-#include "level/pcx_decoder.h"
 #include "level/data_files.h"
+#include "level/pcx_decoder.h"
 #include "level/safe_file.h"
 
 namespace {
@@ -14,9 +14,9 @@ namespace {
 // The screen the editor draws its sheet on: the picture at its top left,
 // on colour 0. Only the sheet's part of it is kept.
 constexpr std::uint8_t SCREEN_BACKGROUND = 0;
-constexpr int GLYPH_ROWS = 16;               // row bytes a glyph stores
-constexpr int GLYPH_COLUMNS = 8;             // bits a row byte holds
-constexpr int FONT_HEADER = 2;               // glyph width, glyph height
+constexpr int GLYPH_ROWS = 16;    // row bytes a glyph stores
+constexpr int GLYPH_COLUMNS = 8;  // bits a row byte holds
+constexpr int FONT_HEADER = 2;    // glyph width, glyph height
 constexpr unsigned LEFTMOST_BIT = 0x80;
 
 using SheetPixels = std::array<std::uint8_t, SHEET_WIDTH * SHEET_HEIGHT>;
@@ -113,8 +113,10 @@ LoadedTileArt load_tile_art(const std::optional<std::string>& sheet_path)
         const Result<void> read = read_whole_file(font_path, bytes);
         if (!read)
             return {false, {}, "cannot read the font " + in_quotes(font_path) + ": " + read.why()};
-        return {false, {}, "the font " + in_quotes(font_path) + " has " + std::to_string(bytes.size()) +
-                               " bytes, a font " + std::to_string(FONT_BYTES)};
+        return {false,
+                {},
+                "the font " + in_quotes(font_path) + " has " + std::to_string(bytes.size()) + " bytes, a font " +
+                    std::to_string(FONT_BYTES)};
     }
     auto tiles = std::make_unique<SheetTiles>();
     if (!cut_sheet_tiles(sheet.c_str(), *font, *tiles)) {

@@ -102,7 +102,7 @@ TileArt tile_art_of(const SheetTiles& sheet);
 struct LoadedTileArt {
     bool ok;
     TileArt art;
-    std::string error;   // "cannot read the font 'STD.FNT': no such file"
+    std::string error;  // "cannot read the font 'STD.FNT': no such file"
 };
 
 // Reads the font and the sheet as the editor's start-up does and cuts every

@@ -12,9 +12,9 @@
 
 using TileCode = std::uint8_t;
 
-constexpr int TILE_COUNT = 150;          // tiles cut from the sheet, codes 0..149
-constexpr int SHEET_COLUMNS = 10;        // tiles per sheet row
-constexpr TileCode EMPTY_TILE = 0;       // a cleared cell; a hole in a brush
+constexpr int TILE_COUNT = 150;     // tiles cut from the sheet, codes 0..149
+constexpr int SHEET_COLUMNS = 10;   // tiles per sheet row
+constexpr TileCode EMPTY_TILE = 0;  // a cleared cell; a hole in a brush
 
 // The picker offers the first 11 sheet rows, tiles 0..109.
 constexpr int PICKER_COLUMNS = SHEET_COLUMNS;
@@ -38,7 +38,7 @@ constexpr RightPartner RIGHT_PARTNERS[] = {{76, 78}, {103, 104}};
 constexpr TileCode FIRST_LETTER_TILE = 110;
 constexpr std::string_view LETTER_TILE_CHARACTERS = "ABCDEFGHIJKLMNOPQRSTUVWXYZ.,?!";
 constexpr int LETTER_TILE_COUNT = static_cast<int>(LETTER_TILE_CHARACTERS.size());
-constexpr TileCode FIRST_MARK_TILE = FIRST_LETTER_TILE + 26;   // '.' 136, ',' 137, '?' 138, '!' 139
+constexpr TileCode FIRST_MARK_TILE = FIRST_LETTER_TILE + 26;  // '.' 136, ',' 137, '?' 138, '!' 139
 static_assert(FIRST_LETTER_TILE % SHEET_COLUMNS == 0, "letters start a sheet row");
 
 // The tile a typed character places: upper-case letters and the four marks.

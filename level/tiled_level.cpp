@@ -16,7 +16,8 @@ struct Refusal {
 
 std::string in_quotes(std::string_view text) { return "'" + std::string(text) + "'"; }
 
-std::string hex_byte(unsigned value) {
+std::string hex_byte(unsigned value)
+{
     char text[8];
     std::snprintf(text, sizeof text, "0x%02X", value & 0xFF);
     return text;
@@ -25,7 +26,8 @@ std::string hex_byte(unsigned value) {
 // ---- Export ---------------------------------------------------------------
 
 // Latin-1 bytes as UTF-8; control characters refused.
-std::string map_text(const std::optional<std::string>& text, const char* what) {
+std::string map_text(const std::optional<std::string>& text, const char* what)
+{
     std::string utf8;
     for (const char c : text.value_or("")) {
         const auto byte = static_cast<std::uint8_t>(c);
@@ -42,11 +44,13 @@ std::string map_text(const std::optional<std::string>& text, const char* what) {
     return utf8;
 }
 
-std::string task_text(int task) {
+std::string task_text(int task)
+{
     return task >= 0 && task <= MAX_LOADED_TASK ? task_name(task) : std::to_string(task);
 }
 
-MapLayer stage_layer(const Level& level, int stage) {
+MapLayer stage_layer(const Level& level, int stage)
+{
     MapLayer layer;
     layer.name = "stage " + std::to_string(stage + 1);
     layer.width = GRID_COLUMNS;
@@ -57,7 +61,8 @@ MapLayer stage_layer(const Level& level, int stage) {
     for (int row = 0; row < GRID_ROWS; ++row) {
         for (int column = 0; column < width; ++column) {
             const TileCode code = level.grid[stage][column][row];
-            if (code != EMPTY_TILE) layer.cells[static_cast<std::size_t>(row) * GRID_COLUMNS + column] = code + KIT_FIRST_GID;
+            if (code != EMPTY_TILE)
+                layer.cells[static_cast<std::size_t>(row) * GRID_COLUMNS + column] = code + KIT_FIRST_GID;
         }
     }
     layer.properties = {
@@ -72,44 +77,54 @@ MapLayer stage_layer(const Level& level, int stage) {
 
 std::string layer_label(const MapLayer& layer) { return "layer " + in_quotes(layer.name); }
 
-std::string cell_label(const MapLayer& layer, int column, int row) {
+std::string cell_label(const MapLayer& layer, int column, int row)
+{
     return layer_label(layer) + ", column " + std::to_string(column) + ", row " + std::to_string(row);
 }
 
-std::optional<int> whole_number(const std::string& text) {
+std::optional<int> whole_number(const std::string& text)
+{
     int value = 0;
     const auto [end, result] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (text.empty() || result != std::errc() || end != text.data() + text.size()) return std::nullopt;
+    if (text.empty() || result != std::errc() || end != text.data() + text.size())
+        return std::nullopt;
     return value;
 }
 
 // The number of a code point starting at text[at], and its length in bytes;
 // a byte that starts no sound sequence counts as itself.
-std::pair<unsigned, std::size_t> code_point_at(const std::string& text, std::size_t at) {
+std::pair<unsigned, std::size_t> code_point_at(const std::string& text, std::size_t at)
+{
     const auto byte = static_cast<std::uint8_t>(text[at]);
     const std::size_t length = byte >= 0xF0 ? 4 : byte >= 0xE0 ? 3 : byte >= 0xC0 ? 2 : 1;
-    if (length == 1 || at + length > text.size()) return {byte, 1};
+    if (length == 1 || at + length > text.size())
+        return {byte, 1};
     unsigned value = byte & (0x3F >> (length - 1));
     for (std::size_t i = 1; i < length; ++i) {
         const auto next = static_cast<std::uint8_t>(text[at + i]);
-        if ((next & 0xC0) != 0x80) return {byte, 1};
+        if ((next & 0xC0) != 0x80)
+            return {byte, 1};
         value = value << 6 | (next & 0x3F);
     }
     return {value, length};
 }
 
 // A title or author as F1 would have taken it.
-std::string level_text(const TiledMap& map, const char* name, int max_length) {
+std::string level_text(const TiledMap& map, const char* name, int max_length)
+{
     const MapProperty* property = find_property(map.properties, name);
-    if (!property) return "";
+    if (!property)
+        return "";
     const std::string& text = property->value;
     std::size_t characters = 0;
     for (std::size_t at = 0; at < text.size();) {
         const auto [value, length] = code_point_at(text, at);
-        if (value < static_cast<unsigned>(FIRST_SHOWN_CHARACTER) || value > static_cast<unsigned>(LAST_SHOWN_CHARACTER)) {
+        if (value < static_cast<unsigned>(FIRST_SHOWN_CHARACTER) ||
+            value > static_cast<unsigned>(LAST_SHOWN_CHARACTER)) {
             char number[16];
             std::snprintf(number, sizeof number, "U+%04X", value);
-            throw Refusal{std::string(name) + ": character " + number + " at position " + std::to_string(characters + 1) +
+            throw Refusal{std::string(name) + ": character " + number + " at position " +
+                          std::to_string(characters + 1) +
                           " is not one the editor's font shows (printable ASCII, 32-126)"};
         }
         at += length;
@@ -121,20 +136,24 @@ std::string level_text(const TiledMap& map, const char* name, int max_length) {
     return text;
 }
 
-void check_map_shape(const TiledMap& map) {
+void check_map_shape(const TiledMap& map)
+{
     if (map.orientation != "orthogonal")
         throw Refusal{"orientation " + in_quotes(map.orientation) + ", not orthogonal"};
-    if (map.infinite) throw Refusal{"an infinite map; a level's stages are 8 rows of at most 128 columns"};
+    if (map.infinite)
+        throw Refusal{"an infinite map; a level's stages are 8 rows of at most 128 columns"};
     if (map.tile_width != MAP_TILE_PIXELS || map.tile_height != MAP_TILE_PIXELS)
         throw Refusal{"tiles of " + std::to_string(map.tile_width) + " x " + std::to_string(map.tile_height) +
                       " pixels, not 8 x 8"};
-    if (map.height != GRID_ROWS) throw Refusal{std::to_string(map.height) + " rows, not 8"};
+    if (map.height != GRID_ROWS)
+        throw Refusal{std::to_string(map.height) + " rows, not 8"};
     if (map.width < 1 || map.width > GRID_COLUMNS)
         throw Refusal{std::to_string(map.width) + " columns, not 1-128"};
 }
 
 // The stage settings a layer's properties give, once its cells are known.
-Stage stage_settings(const MapLayer& layer, int last_used_column) {
+Stage stage_settings(const MapLayer& layer, int last_used_column)
+{
     Stage stage;
     if (const MapProperty* width = find_property(layer.properties, "width")) {
         const std::optional<int> value = whole_number(width->value);
@@ -154,7 +173,8 @@ Stage stage_settings(const MapLayer& layer, int last_used_column) {
     if (const MapProperty* task = find_property(layer.properties, "task")) {
         std::optional<int> number;
         for (int t = 0; t <= MAX_LOADED_TASK; ++t)
-            if (task->value == task_name(t) || task->value == std::to_string(t)) number = t;
+            if (task->value == task_name(t) || task->value == std::to_string(t))
+                number = t;
         if (!number)
             throw Refusal{layer_label(layer) + ": task " + in_quotes(task->value) +
                           " unknown; one of NONE, COLLECT SKYVANE, TASK 2, TASK 3"};
@@ -170,16 +190,19 @@ public:
     TilesetOfCells(const TiledMap& map, const TilesetLoader& load) : map_(map), load_(load) {}
 
     // The cell code of gid, or a refusal naming where.
-    TileCode code_of(Gid gid, const MapLayer& layer, int column, int row) {
+    TileCode code_of(Gid gid, const MapLayer& layer, int column, int row)
+    {
         if ((gid & GID_FLAG_BITS) != 0) {
             throw Refusal{cell_label(layer, column, row) + ": a flipped or rotated tile (gid " + hex_gid(gid) +
                           "); level tiles have one orientation"};
         }
         std::optional<std::size_t> found;
         for (std::size_t i = 0; i < map_.tilesets.size(); ++i)
-            if (map_.tilesets[i].first_gid <= gid && (!found || map_.tilesets[i].first_gid > map_.tilesets[*found].first_gid))
+            if (map_.tilesets[i].first_gid <= gid &&
+                (!found || map_.tilesets[i].first_gid > map_.tilesets[*found].first_gid))
                 found = i;
-        if (!found) throw Refusal{cell_label(layer, column, row) + ": gid " + std::to_string(gid) + " outside every tileset"};
+        if (!found)
+            throw Refusal{cell_label(layer, column, row) + ": gid " + std::to_string(gid) + " outside every tileset"};
         if (!any_used_) {
             use(*found);
         } else if (used_ != *found) {
@@ -194,26 +217,29 @@ public:
     }
 
 private:
-    static std::string hex_gid(Gid gid) {
+    static std::string hex_gid(Gid gid)
+    {
         char text[16];
         std::snprintf(text, sizeof text, "0x%08X", gid);
         return text;
     }
 
-    void use(std::size_t index) {
+    void use(std::size_t index)
+    {
         any_used_ = true;
         used_ = index;
         MapTileset tileset = map_.tilesets[index];
         if (!tileset.source.empty()) {
             const Result<MapTileset> read = load_(tileset.source);
-            if (!read) throw Refusal{"tileset " + in_quotes(tileset.source) + ": " + read.why(), read.error().code};
+            if (!read)
+                throw Refusal{"tileset " + in_quotes(tileset.source) + ": " + read.why(), read.error().code};
             tileset = *read;
         }
         if (tileset.name != KIT_TILESET_NAME || tileset.tile_width != MAP_TILE_PIXELS ||
             tileset.tile_height != MAP_TILE_PIXELS)
             throw Refusal{"tileset " + in_quotes(tileset.name) + " of " + std::to_string(tileset.tile_width) + " x " +
-                          std::to_string(tileset.tile_height) + " tiles is not the kit's " + in_quotes(KIT_TILESET_NAME) +
-                          " of 8 x 8"};
+                          std::to_string(tileset.tile_height) + " tiles is not the kit's " +
+                          in_quotes(KIT_TILESET_NAME) + " of 8 x 8"};
         tile_limit_ = KIT_TILESET_TILES;
         if (tileset.tile_count > 0 && tileset.tile_count < KIT_TILESET_TILES)
             tile_limit_ = static_cast<Gid>(tileset.tile_count);
@@ -226,7 +252,8 @@ private:
     Gid tile_limit_ = KIT_TILESET_TILES;
 };
 
-void read_stage(const MapLayer& layer, int stage, const TiledMap& map, TilesetOfCells& tilesets, Level& level) {
+void read_stage(const MapLayer& layer, int stage, const TiledMap& map, TilesetOfCells& tilesets, Level& level)
+{
     if (layer.width != map.width || layer.height != map.height)
         throw Refusal{layer_label(layer) + ": " + std::to_string(layer.width) + " x " + std::to_string(layer.height) +
                       " cells, but the map is " + std::to_string(map.width) + " x " + std::to_string(map.height)};
@@ -234,10 +261,12 @@ void read_stage(const MapLayer& layer, int stage, const TiledMap& map, TilesetOf
     for (int row = 0; row < GRID_ROWS; ++row) {
         for (int column = 0; column < map.width; ++column) {
             const Gid gid = layer.cells[static_cast<std::size_t>(row) * map.width + column];
-            if (gid == 0) continue;
+            if (gid == 0)
+                continue;
             const TileCode code = tilesets.code_of(gid, layer, column, row);
             level.grid[stage][column][row] = code;
-            if (code == EMPTY_TILE) continue;
+            if (code == EMPTY_TILE)
+                continue;
             last_used = std::max(last_used, column);
         }
     }
@@ -252,7 +281,8 @@ void read_stage(const MapLayer& layer, int stage, const TiledMap& map, TilesetOf
     level.stages[stage] = settings;
 }
 
-LevelOfMap convert(const TiledMap& map, const TilesetLoader& load_tileset) {
+LevelOfMap convert(const TiledMap& map, const TilesetLoader& load_tileset)
+{
     LevelOfMap result;
     Level& level = result.level;
     check_map_shape(map);
@@ -264,13 +294,15 @@ LevelOfMap convert(const TiledMap& map, const TilesetLoader& load_tileset) {
             result.skipped.push_back("skipped the " + std::string(layer_kind_name(layer.kind)) + " layer " +
                                      in_quotes(layer.name));
     }
-    if (stages.empty()) throw Refusal{"no tile layer: a level needs one per stage"};
+    if (stages.empty())
+        throw Refusal{"no tile layer: a level needs one per stage"};
     if (stages.size() > static_cast<std::size_t>(MAX_STAGES))
         throw Refusal{std::to_string(stages.size()) + " tile layers, more than 20 (one per stage)"};
 
     level.stage_count = static_cast<std::int16_t>(stages.size());
     TilesetOfCells tilesets(map, load_tileset);
-    for (std::size_t s = 0; s < stages.size(); ++s) read_stage(*stages[s], static_cast<int>(s), map, tilesets, level);
+    for (std::size_t s = 0; s < stages.size(); ++s)
+        read_stage(*stages[s], static_cast<int>(s), map, tilesets, level);
     level.title = level_text(map, "title", MAP_TITLE_LENGTH);
     level.author = level_text(map, "author", MAP_AUTHOR_LENGTH);
     return result;
@@ -278,7 +310,8 @@ LevelOfMap convert(const TiledMap& map, const TilesetLoader& load_tileset) {
 
 }  // namespace
 
-MapTileset kit_tileset() {
+MapTileset kit_tileset()
+{
     MapTileset tileset;
     tileset.name = KIT_TILESET_NAME;
     tileset.tile_width = MAP_TILE_PIXELS;
@@ -291,7 +324,8 @@ MapTileset kit_tileset() {
     return tileset;
 }
 
-Result<TiledMap> map_of_level(const Level& level, const std::string& background_colour) {
+Result<TiledMap> map_of_level(const Level& level, const std::string& background_colour)
+{
     TiledMap map;
     map.width = GRID_COLUMNS;
     map.height = GRID_ROWS;
@@ -309,11 +343,13 @@ Result<TiledMap> map_of_level(const Level& level, const std::string& background_
     tileset.source = KIT_TILESET_FILE;
     map.tilesets.push_back(tileset);
     const int stages = std::clamp<int>(level.stage_count, 0, MAX_STAGES);
-    for (int s = 0; s < stages; ++s) map.layers.push_back(stage_layer(level, s));
+    for (int s = 0; s < stages; ++s)
+        map.layers.push_back(stage_layer(level, s));
     return map;
 }
 
-Result<LevelOfMap> level_of_map(const TiledMap& map, const TilesetLoader& load_tileset) {
+Result<LevelOfMap> level_of_map(const TiledMap& map, const TilesetLoader& load_tileset)
+{
     try {
         return convert(map, load_tileset);
     } catch (const Refusal& refusal) {

@@ -21,8 +21,8 @@ constexpr const char* KIT_TILESET_NAME = "skyvane-tiles";
 constexpr const char* KIT_TILESET_FILE = "skyvane-tiles.tsx";
 constexpr const char* KIT_TILESET_IMAGE = "skyvane-tiles.png";
 constexpr int MAP_TILE_PIXELS = 8;
-constexpr int KIT_TILESET_TILES = 256;     // every code a cell byte can hold
-constexpr int KIT_TILESET_COLUMNS = 16;    // the picture is 16 x 16 tiles
+constexpr int KIT_TILESET_TILES = 256;   // every code a cell byte can hold
+constexpr int KIT_TILESET_COLUMNS = 16;  // the picture is 16 x 16 tiles
 constexpr Gid KIT_FIRST_GID = 1;
 
 // What a map's title and author may hold, as F1 takes them.
@@ -47,7 +47,7 @@ using TilesetLoader = std::function<Result<MapTileset>(const std::string& source
 
 struct LevelOfMap {
     Level level;
-    std::vector<std::string> skipped;   // a line per layer that is not a tile layer
+    std::vector<std::string> skipped;  // a line per layer that is not a tile layer
 };
 
 // The level a map holds, or why not (BadData, naming the layer and the cell

@@ -44,13 +44,13 @@ const MapProperty* find_property(const MapProperties& properties, const std::str
 // an embedded one has them from the start.
 struct MapTileset {
     Gid first_gid = 1;
-    std::string source;          // empty: embedded
+    std::string source;  // empty: embedded
     std::string name;
     int tile_width = 0;
     int tile_height = 0;
     int tile_count = 0;
     int columns = 0;
-    std::string image;           // the picture's path, relative to the tileset's file
+    std::string image;  // the picture's path, relative to the tileset's file
     int image_width = 0;
     int image_height = 0;
     bool operator==(const MapTileset&) const = default;
@@ -65,7 +65,7 @@ struct MapLayer {
     std::string name;
     int width = 0;
     int height = 0;
-    std::vector<Gid> cells;      // row by row from the top, width x height of them
+    std::vector<Gid> cells;  // row by row from the top, width x height of them
     MapProperties properties;
     bool operator==(const MapLayer&) const = default;
 };
@@ -73,12 +73,12 @@ struct MapLayer {
 struct TiledMap {
     std::string orientation = "orthogonal";
     std::string render_order = "right-down";
-    int width = 0;               // in tiles
+    int width = 0;  // in tiles
     int height = 0;
-    int tile_width = 0;          // in pixels
+    int tile_width = 0;  // in pixels
     int tile_height = 0;
     bool infinite = false;
-    std::string background_colour;   // "#rrggbb", or empty for none
+    std::string background_colour;  // "#rrggbb", or empty for none
     MapProperties properties;
     std::vector<MapTileset> tilesets;
     std::vector<MapLayer> layers;

@@ -4,7 +4,8 @@
 #include "level/safe_file.h"
 #include "varpack/string_var_file.h"
 
-std::vector<FileFault> check_bytes(std::span<const std::uint8_t> bytes) {
+std::vector<FileFault> check_bytes(std::span<const std::uint8_t> bytes)
+{
     std::vector<FileFault> faults;
     if (starts_like_string_var_file(bytes)) {
         for (StringVarFault& f : decode_string_var_file(bytes).faults)
@@ -16,10 +17,12 @@ std::vector<FileFault> check_bytes(std::span<const std::uint8_t> bytes) {
     return faults;
 }
 
-std::vector<std::string> check_file(const std::string& path) {
+std::vector<std::string> check_file(const std::string& path)
+{
     Bytes bytes;
     const Result<void> read = read_whole_file(path, bytes);
-    if (!read) return {path + ": cannot read: " + read.why()};
+    if (!read)
+        return {path + ": cannot read: " + read.why()};
     std::vector<std::string> lines;
     for (const FileFault& f : check_bytes(bytes))
         lines.push_back(path + ": byte " + std::to_string(f.offset) + ", " + f.what + ": found " + f.found +

@@ -5,9 +5,11 @@
 
 namespace {
 
-const OptionSpec* find_spec(std::span<const OptionSpec> specs, std::string_view word) {
+const OptionSpec* find_spec(std::span<const OptionSpec> specs, std::string_view word)
+{
     for (const OptionSpec& option : specs) {
-        if (word == option.name || (!option.alias.empty() && word == option.alias)) return &option;
+        if (word == option.name || (!option.alias.empty() && word == option.alias))
+            return &option;
     }
     return nullptr;
 }
@@ -15,7 +17,8 @@ const OptionSpec* find_spec(std::span<const OptionSpec> specs, std::string_view 
 }  // namespace
 
 std::optional<ParsedArgs> parse_args(std::span<const std::string> words, std::span<const OptionSpec> specs,
-                                     std::string& error) {
+                                     std::string& error)
+{
     ParsedArgs parsed;
     bool options_ended = false;
     for (std::size_t i = 0; i < words.size(); ++i) {
@@ -54,10 +57,13 @@ std::optional<ParsedArgs> parse_args(std::span<const std::string> words, std::sp
     return parsed;
 }
 
-std::optional<int> parse_number(std::string_view text, int low, int high) {
+std::optional<int> parse_number(std::string_view text, int low, int high)
+{
     int value = 0;
     const auto [end, result] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (text.empty() || result != std::errc() || end != text.data() + text.size()) return std::nullopt;
-    if (value < low || value > high) return std::nullopt;
+    if (text.empty() || result != std::errc() || end != text.data() + text.size())
+        return std::nullopt;
+    if (value < low || value > high)
+        return std::nullopt;
     return value;
 }

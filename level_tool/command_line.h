@@ -12,7 +12,7 @@
 #include <vector>
 
 struct OptionSpec {
-    std::string_view name;        // "--stage"
+    std::string_view name;  // "--stage"
     bool takes_value;
     std::string_view alias = {};  // "-o", or empty
 };

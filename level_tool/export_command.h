@@ -5,8 +5,8 @@
 #include <string>
 
 #include "level/level_format.h"
-#include "level/tiled_map_file.h"
 #include "level/tile_art.h"
+#include "level/tiled_map_file.h"
 #include "lib/png_writer.h"
 
 // The kit's tileset files and the map's background colour, made once from
@@ -15,7 +15,7 @@
 struct KitTilesetFiles {
     std::string tsx;
     Bytes png;
-    std::string background;   // the empty cell's colour, "#rrggbb"
+    std::string background;  // the empty cell's colour, "#rrggbb"
 };
 
 // Or why the picture cannot be encoded.
@@ -29,4 +29,5 @@ std::string default_map_path(const std::string& level_path);
 // the tileset files beside it where they are missing or differ; each file
 // whole or not at all. The line to show ("levels/CASTLE.tmx: 3 stages"), or
 // why not, naming the file.
-Result<std::string> export_level(const std::string& level_path, const std::string& map_path, const KitTilesetFiles& tiles);
+Result<std::string> export_level(const std::string& level_path, const std::string& map_path,
+                                 const KitTilesetFiles& tiles);

@@ -9,8 +9,8 @@
 #include "level/result.h"
 
 struct ImportedMap {
-    std::vector<std::string> skipped;   // "MAP: skipped the object layer 'things'"
-    std::string line;                   // what was written: "MAP: CASTLE.OBJ, CASTLE.TMP, ..."
+    std::vector<std::string> skipped;  // "MAP: skipped the object layer 'things'"
+    std::string line;                  // what was written: "MAP: CASTLE.OBJ, CASTLE.TMP, ..."
 };
 
 // Reads the map (TMX or JSON by its name, tilesets from its folder), and

@@ -7,7 +7,8 @@
 
 namespace {
 
-std::string shown(std::string_view text) {
+std::string shown(std::string_view text)
+{
     std::string out;
     for (const char c : text) {
         const auto b = static_cast<unsigned char>(c);
@@ -22,7 +23,8 @@ std::string shown(std::string_view text) {
     return out;
 }
 
-std::string json_string(std::string_view text) {
+std::string json_string(std::string_view text)
+{
     std::string out = "\"";
     for (const char c : text) {
         const auto b = static_cast<unsigned char>(c);
@@ -42,7 +44,8 @@ std::string json_string(std::string_view text) {
 
 }  // namespace
 
-LevelFile read_level_file(const std::string& path) {
+LevelFile read_level_file(const std::string& path)
+{
     LevelFile file{path, {}, std::nullopt, ""};
     const Result<void> read = read_whole_file(path, file.bytes);
     if (!read) {
@@ -51,20 +54,25 @@ LevelFile read_level_file(const std::string& path) {
     }
     const DecodedProject decoded = decode_project(file.bytes);
     file.project = decoded.project;
-    if (!decoded.project) file.error = decoded.error.reason + " (byte " + std::to_string(decoded.error.offset) + ")";
+    if (!decoded.project)
+        file.error = decoded.error.reason + " (byte " + std::to_string(decoded.error.offset) + ")";
     return file;
 }
 
-int non_sky_cells(const StageRecord& stage) {
+int non_sky_cells(const StageRecord& stage)
+{
     return static_cast<int>(std::count_if(stage.tiles.begin(), stage.tiles.end(), [](TileCode c) { return c != SKY; }));
 }
 
-std::string info_text(const std::vector<LevelFile>& files) {
+std::string info_text(const std::vector<LevelFile>& files)
+{
     std::string out;
     for (const LevelFile& file : files) {
-        if (!file.project) continue;
+        if (!file.project)
+            continue;
         const ProjectFile& level = *file.project;
-        if (!out.empty()) out += '\n';
+        if (!out.empty())
+            out += '\n';
         out += file.path + "\n";
         out += "  title:  " + shown(level.title) + "\n";
         out += "  author: " + shown(level.author) + "\n";
@@ -79,7 +87,8 @@ std::string info_text(const std::vector<LevelFile>& files) {
     return out;
 }
 
-std::string info_json(const std::vector<LevelFile>& files) {
+std::string info_json(const std::vector<LevelFile>& files)
+{
     std::string out = "[";
     for (const LevelFile& file : files) {
         out += out.size() == 1 ? "\n" : ",\n";
@@ -96,7 +105,8 @@ std::string info_json(const std::vector<LevelFile>& files) {
             out += std::string(s == 0 ? "\n" : ",\n") + "    {\"stage\": " + std::to_string(s + 1) +
                    ", \"width\": " + std::to_string(stage.width) +
                    ", \"time_seconds\": " + std::to_string(stage.time() * TIME_STEP_SECONDS) +
-                   ", \"task\": " + std::to_string(stage.task()) + ", \"task_name\": " + json_string(task_name(stage.task())) +
+                   ", \"task\": " + std::to_string(stage.task()) +
+                   ", \"task_name\": " + json_string(task_name(stage.task())) +
                    ", \"non_sky_cells\": " + std::to_string(non_sky_cells(stage)) + "}";
         }
         out += "\n  ]}";

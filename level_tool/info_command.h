@@ -16,7 +16,7 @@ inline constexpr TileCode SKY = 0;
 // bytes: move a LevelFile, never copy it.
 struct LevelFile {
     std::string path;
-    Bytes bytes;                           // project views these
+    Bytes bytes;  // project views these
     std::optional<ProjectFile> project;
     std::string error;
 };

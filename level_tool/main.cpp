@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "kit_info.h"
+#include "level/tile_art.h"
 #include "level_tool/build_command.h"
 #include "level_tool/check_command.h"
 #include "level_tool/command_line.h"
@@ -20,7 +21,6 @@
 #include "level_tool/import_command.h"
 #include "level_tool/info_command.h"
 #include "level_tool/render_command.h"
-#include "level/tile_art.h"
 
 namespace {
 
@@ -163,7 +163,8 @@ constexpr std::string_view IMPORT_HELP =
 // What a command came to; main() turns it into the exit status.
 enum class Outcome { done, fault, usage };
 
-int status_of(Outcome outcome) {
+int status_of(Outcome outcome)
+{
     switch (outcome) {
     case Outcome::done: return STATUS_DONE;
     case Outcome::fault: return STATUS_FAULT;
@@ -172,24 +173,28 @@ int status_of(Outcome outcome) {
     return STATUS_USAGE;
 }
 
-Outcome usage_error(std::string_view command, std::string_view why) {
-    std::cerr << PROGRAM << ' ' << command << ": " << why << "\nTry '" << PROGRAM << ' ' << command
-              << " --help'.\n";
+Outcome usage_error(std::string_view command, std::string_view why)
+{
+    std::cerr << PROGRAM << ' ' << command << ": " << why << "\nTry '" << PROGRAM << ' ' << command << " --help'.\n";
     return Outcome::usage;
 }
 
-Outcome failure(std::string_view command, std::string_view line) {
+Outcome failure(std::string_view command, std::string_view line)
+{
     std::cerr << PROGRAM << ' ' << command << ": " << line << '\n';
     return Outcome::fault;
 }
 
-std::optional<std::string> value_of(const ParsedArgs& args, std::string_view option) {
+std::optional<std::string> value_of(const ParsedArgs& args, std::string_view option)
+{
     const auto it = args.values.find(option);
     return it == args.values.end() ? std::nullopt : std::optional(it->second);
 }
 
-Outcome info_command(const ParsedArgs& args) {
-    if (args.operands.empty()) return usage_error("info", "no level to show");
+Outcome info_command(const ParsedArgs& args)
+{
+    if (args.operands.empty())
+        return usage_error("info", "no level to show");
     std::vector<LevelFile> files;
     bool all_read = true;
     for (const std::string& path : args.operands) {
@@ -203,41 +208,50 @@ Outcome info_command(const ParsedArgs& args) {
     return all_read ? Outcome::done : Outcome::fault;
 }
 
-Outcome render_command(const ParsedArgs& args) {
-    if (args.operands.size() != 1) return usage_error("render", "name one level file");
+Outcome render_command(const ParsedArgs& args)
+{
+    if (args.operands.size() != 1)
+        return usage_error("render", "name one level file");
     const auto output = value_of(args, "--output");
-    if (!output) return usage_error("render", "no picture to write: give -o OUT.png");
+    if (!output)
+        return usage_error("render", "no picture to write: give -o OUT.png");
     std::optional<int> stage;
     if (const auto text = value_of(args, "--stage")) {
         stage = parse_number(*text, 1, MAX_STAGES);
-        if (!stage) return usage_error("render", "--stage takes a stage number, 1 to 20");
+        if (!stage)
+            return usage_error("render", "--stage takes a stage number, 1 to 20");
     }
     int scale = 1;
     if (const auto text = value_of(args, "--scale")) {
         const auto number = parse_number(*text, 1, MAX_SCALE);
-        if (!number) return usage_error("render", "--scale takes a whole number, 1 to 8");
+        if (!number)
+            return usage_error("render", "--scale takes a whole number, 1 to 8");
         scale = *number;
     }
 
     const std::string& path = args.operands[0];
     const LevelFile file = read_level_file(path);
-    if (!file.project) return failure("render", path + ": " + file.error);
+    if (!file.project)
+        return failure("render", path + ": " + file.error);
     if (stage && *stage > file.project->stage_count)
         return failure("render", path + ": has " + std::to_string(file.project->stage_count) + " stages, no stage " +
                                      std::to_string(*stage));
     const LoadedTileArt art = load_tile_art(value_of(args, "--tiles"));
-    if (!art.ok) return failure("render", art.error);
+    if (!art.ok)
+        return failure("render", art.error);
 
-    const LevelPicture picture =
-        render_level(*file.project, art.art, stage ? std::optional(*stage - 1) : std::nullopt);
+    const LevelPicture picture = render_level(*file.project, art.art, stage ? std::optional(*stage - 1) : std::nullopt);
     const Result<void> written = write_level_png(*output, picture, art.art, scale);
-    if (!written) return failure("render", "cannot write " + *output + ": " + written.why());
+    if (!written)
+        return failure("render", "cannot write " + *output + ": " + written.why());
     std::cout << *output << ": " << picture.width * scale << " x " << picture.height * scale << " pixels\n";
     return Outcome::done;
 }
 
-Outcome check_command(const ParsedArgs& args) {
-    if (args.operands.empty()) return usage_error("check", "no file to check");
+Outcome check_command(const ParsedArgs& args)
+{
+    if (args.operands.empty())
+        return usage_error("check", "no file to check");
     bool fault = false;
     for (const std::string& path : args.operands) {
         for (const std::string& line : check_file(path)) {
@@ -248,11 +262,14 @@ Outcome check_command(const ParsedArgs& args) {
     return fault ? Outcome::fault : Outcome::done;
 }
 
-Outcome build_command(const ParsedArgs& args) {
-    if (args.operands.empty()) return usage_error("build", "no level to build");
+Outcome build_command(const ParsedArgs& args)
+{
+    if (args.operands.empty())
+        return usage_error("build", "no level to build");
     const Result<std::string> compressor =
         find_compressor(value_of(args, "--compressor"), std::getenv(COMPRESSOR_VARIABLE), std::getenv("PATH"));
-    if (!compressor) return failure("build", compressor.why());
+    if (!compressor)
+        return failure("build", compressor.why());
     bool all_built = true;
     for (const std::string& name : args.operands) {
         // Each level's line as soon as it is done: a compressor may take a while.
@@ -263,21 +280,27 @@ Outcome build_command(const ParsedArgs& args) {
         }
         all_built = false;
         failure("build", built.why());
-        if (built.error().code == ErrorCode::Interrupted) break;
+        if (built.error().code == ErrorCode::Interrupted)
+            break;
     }
     return all_built ? Outcome::done : Outcome::fault;
 }
 
-Outcome export_command(const ParsedArgs& args) {
-    if (args.operands.empty()) return usage_error("export", "no level to export");
+Outcome export_command(const ParsedArgs& args)
+{
+    if (args.operands.empty())
+        return usage_error("export", "no level to export");
     const auto output = value_of(args, "--output");
-    if (output && args.operands.size() != 1) return usage_error("export", "-o names the map of one level only");
+    if (output && args.operands.size() != 1)
+        return usage_error("export", "-o names the map of one level only");
     if (output && !map_format_of(*output))
         return usage_error("export", "the map's name must end in .tmx, .tmj or .json");
     const LoadedTileArt art = load_tile_art(value_of(args, "--tiles"));
-    if (!art.ok) return failure("export", art.error);
+    if (!art.ok)
+        return failure("export", art.error);
     const Result<KitTilesetFiles> tiles = kit_tileset_files(art.art);
-    if (!tiles) return failure("export", "cannot make the tileset's picture: " + tiles.why());
+    if (!tiles)
+        return failure("export", "cannot make the tileset's picture: " + tiles.why());
     bool all_written = true;
     for (const std::string& path : args.operands) {
         const Result<std::string> line = export_level(path, output.value_or(default_map_path(path)), *tiles);
@@ -291,19 +314,23 @@ Outcome export_command(const ParsedArgs& args) {
     return all_written ? Outcome::done : Outcome::fault;
 }
 
-Outcome import_command(const ParsedArgs& args) {
-    if (args.operands.size() != 1) return usage_error("import", "name one map file");
+Outcome import_command(const ParsedArgs& args)
+{
+    if (args.operands.size() != 1)
+        return usage_error("import", "name one map file");
     const Result<ImportedMap> result = import_map(args.operands[0], value_of(args, "--output"));
-    if (!result) return failure("import", result.why());
-    for (const std::string& line : result->skipped) std::cerr << PROGRAM << " import: " << line << '\n';
+    if (!result)
+        return failure("import", result.why());
+    for (const std::string& line : result->skipped)
+        std::cerr << PROGRAM << " import: " << line << '\n';
     std::cout << result->line << '\n';
     return Outcome::done;
 }
 
 constexpr OptionSpec HELP_OPTION = {"--help", false, "-h"};
 constexpr OptionSpec INFO_OPTIONS[] = {HELP_OPTION, {"--json", false}};
-constexpr OptionSpec RENDER_OPTIONS[] = {HELP_OPTION, {"--output", true, "-o"}, {"--stage", true}, {"--scale", true},
-                                         {"--tiles", true}};
+constexpr OptionSpec RENDER_OPTIONS[] = {
+    HELP_OPTION, {"--output", true, "-o"}, {"--stage", true}, {"--scale", true}, {"--tiles", true}};
 constexpr OptionSpec CHECK_OPTIONS[] = {HELP_OPTION};
 constexpr OptionSpec BUILD_OPTIONS[] = {HELP_OPTION, {"--compressor", true}};
 constexpr OptionSpec EXPORT_OPTIONS[] = {HELP_OPTION, {"--output", true, "-o"}, {"--tiles", true}};
@@ -317,18 +344,17 @@ struct Command {
 };
 
 constexpr Command COMMANDS[] = {
-    {"info", INFO_HELP, INFO_OPTIONS, info_command},
-    {"render", RENDER_HELP, RENDER_OPTIONS, render_command},
-    {"check", CHECK_HELP, CHECK_OPTIONS, check_command},
-    {"build", BUILD_HELP, BUILD_OPTIONS, build_command},
-    {"export", EXPORT_HELP, EXPORT_OPTIONS, export_command},
-    {"import", IMPORT_HELP, IMPORT_OPTIONS, import_command},
+    {"info", INFO_HELP, INFO_OPTIONS, info_command},         {"render", RENDER_HELP, RENDER_OPTIONS, render_command},
+    {"check", CHECK_HELP, CHECK_OPTIONS, check_command},     {"build", BUILD_HELP, BUILD_OPTIONS, build_command},
+    {"export", EXPORT_HELP, EXPORT_OPTIONS, export_command}, {"import", IMPORT_HELP, IMPORT_OPTIONS, import_command},
 };
 
-Outcome run(const Command& command, std::span<const std::string> words) {
+Outcome run(const Command& command, std::span<const std::string> words)
+{
     std::string error;
     const auto args = parse_args(words, command.options, error);
-    if (!args) return usage_error(command.name, error);
+    if (!args)
+        return usage_error(command.name, error);
     if (args->flags.contains(std::string(HELP_OPTION.name))) {
         std::cout << command.help;
         return Outcome::done;
@@ -338,7 +364,8 @@ Outcome run(const Command& command, std::span<const std::string> words) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
+int main(int argc, char** argv)
+{
     const std::vector<std::string> words(argv + std::min(argc, 1), argv + argc);
     if (words.empty()) {
         std::cerr << MAIN_HELP;
@@ -353,7 +380,8 @@ int main(int argc, char** argv) {
         return STATUS_DONE;
     }
     for (const Command& command : COMMANDS) {
-        if (words[0] == command.name) return status_of(run(command, std::span(words).subspan(1)));
+        if (words[0] == command.name)
+            return status_of(run(command, std::span(words).subspan(1)));
     }
     std::cerr << PROGRAM << ": unknown command '" << words[0] << "'\nTry '" << PROGRAM << " --help'.\n";
     return STATUS_USAGE;

@@ -19,7 +19,7 @@ static_assert(MAX_SCALE <= MAX_PNG_SCALE);
 struct LevelPicture {
     int width = 0;
     int height = 0;
-    std::vector<std::uint8_t> pixels;   // palette indices, row by row
+    std::vector<std::uint8_t> pixels;  // palette indices, row by row
 };
 
 // Stage `stage` (counted from 0): 8 x width pixels across, 8 x 8 rows down,

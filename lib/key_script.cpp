@@ -13,7 +13,7 @@
 
 namespace {
 
-constexpr std::string_view ESCAPE_ALIAS = "Escape";   // beside the table's "Esc"
+constexpr std::string_view ESCAPE_ALIAS = "Escape";  // beside the table's "Esc"
 constexpr std::string_view CTRL_PREFIX = "Ctrl+";
 constexpr std::string_view ALT_PREFIX = "Alt+";
 constexpr std::string_view SHIFT_PREFIX = "Shift+";
@@ -68,8 +68,8 @@ std::optional<PcKey> chord(std::string_view token)
 // in any order, and what follows them.
 struct Modifiers {
     std::uint8_t flags = 0;
-    std::string rest_without_shift;   // the token less its Shift+ word
-    std::string_view key;             // the token less every modifier word
+    std::string rest_without_shift;  // the token less its Shift+ word
+    std::string_view key;            // the token less every modifier word
 };
 
 Modifiers leading_modifiers(std::string_view token)
@@ -97,7 +97,7 @@ Modifiers leading_modifiers(std::string_view token)
 
 // The cursor keys: Shift does not change their codes, and the shift state
 // tells them apart.
-constexpr PcCode SHIFTED_CURSOR_KEYS[] = {SCAN_HOME, SCAN_UP,   SCAN_PAGE_UP,  SCAN_LEFT,   SCAN_RIGHT,
+constexpr PcCode SHIFTED_CURSOR_KEYS[] = {SCAN_HOME, SCAN_UP,   SCAN_PAGE_UP,   SCAN_LEFT,   SCAN_RIGHT,
                                           SCAN_END,  SCAN_DOWN, SCAN_PAGE_DOWN, SCAN_INSERT, SCAN_DELETE};
 
 std::optional<PcKey> parse_single_key(std::string_view token)
@@ -189,8 +189,8 @@ bool on_picture(int x, int y) { return x >= 0 && x <= MOUSE_MAX_X && y >= 0 && y
 // Why the numbers of a mouse token are wrong, or empty when they are right.
 std::string check_mouse_numbers(Gesture gesture, const std::vector<int>& n)
 {
-    const std::string picture = "positions are x 0.." + std::to_string(MOUSE_MAX_X) + ", y 0.." +
-                                std::to_string(MOUSE_MAX_Y);
+    const std::string picture =
+        "positions are x 0.." + std::to_string(MOUSE_MAX_X) + ", y 0.." + std::to_string(MOUSE_MAX_Y);
     switch (gesture) {
     case Gesture::click:
     case Gesture::move:
@@ -254,8 +254,7 @@ void add_mouse_events(const MouseToken& token, const std::vector<int>& n, Pointe
 enum class Parsed { ok, unknown, bad };
 
 // A mouse token ("click:10,20"); bad with the reason in error.
-Parsed parse_mouse_token(std::string_view token, Pointer& pointer, std::vector<HostEvent>& events,
-                         std::string& error)
+Parsed parse_mouse_token(std::string_view token, Pointer& pointer, std::vector<HostEvent>& events, std::string& error)
 {
     const auto colon = token.find(':');
     if (colon == std::string_view::npos)

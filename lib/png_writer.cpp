@@ -1,10 +1,9 @@
 // png_writer.cpp -- libpng's simplified writer with a colour map.
 #include "lib/png_writer.h"
 
-#include <png.h>
-
 #include <algorithm>
 #include <cstring>
+#include <png.h>
 #include <vector>
 
 static_assert(MAX_PNG_SIDE <= PNG_USER_WIDTH_MAX && MAX_PNG_SIDE <= PNG_USER_HEIGHT_MAX);

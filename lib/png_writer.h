@@ -27,7 +27,7 @@ constexpr int MAX_PNG_SCALE = 64;
 constexpr long MAX_PNG_SIDE = 1000000;
 
 struct IndexedPicture {
-    const std::uint8_t* pixels;   // width * height indices
+    const std::uint8_t* pixels;  // width * height indices
     int width;
     int height;
     const PngPalette& palette;

@@ -9,7 +9,7 @@ namespace {
 
 constexpr std::uint16_t FUNCTION_MASK = 0xFF00;
 
-std::uint8_t shift_flags = 0;   // the BIOS data area's shift-state byte
+std::uint8_t shift_flags = 0;  // the BIOS data area's shift-state byte
 
 }  // namespace
 
@@ -17,13 +17,9 @@ std::uint16_t bios_video(std::uint16_t ax)
 {
     switch (ax) {
     case 0x0013:
-    case 0x0003:
-        vga_set_mode(ax);
-        return host_video_mode(ax) ? ax : BIOS_MODE_NOT_SHOWN;
-    case 0x1A00:
-        return 0x001A;  // function supported: a VGA is here
-    default:
-        return ax;
+    case 0x0003: vga_set_mode(ax); return host_video_mode(ax) ? ax : BIOS_MODE_NOT_SHOWN;
+    case 0x1A00: return 0x001A;  // function supported: a VGA is here
+    default: return ax;
     }
 }
 

@@ -7,7 +7,7 @@
 namespace {
 
 struct NamedBrowserKey {
-    std::string_view name;   // the event's `key`
+    std::string_view name;  // the event's `key`
     DesktopKey key;
 };
 
@@ -48,8 +48,8 @@ constexpr std::string_view DIGIT_CODE = "Digit";  // Digit0..Digit9
 template <std::size_t N>
 std::optional<DesktopKey> find_name(const NamedBrowserKey (&table)[N], std::string_view name)
 {
-    const auto* found = std::find_if(std::begin(table), std::end(table),
-                                     [name](const NamedBrowserKey& k) { return k.name == name; });
+    const auto* found =
+        std::find_if(std::begin(table), std::end(table), [name](const NamedBrowserKey& k) { return k.name == name; });
     if (found == std::end(table))
         return std::nullopt;
     return found->key;
@@ -91,8 +91,8 @@ std::optional<char> place_character(std::string_view code)
     if (code.size() == DIGIT_CODE.size() + 1 && code.starts_with(DIGIT_CODE) && code.back() >= '0' &&
         code.back() <= '9')
         return code.back();
-    const auto* found =
-        std::find_if(std::begin(PLACE_KEYS), std::end(PLACE_KEYS), [code](const PlaceKey& k) { return k.code == code; });
+    const auto* found = std::find_if(std::begin(PLACE_KEYS), std::end(PLACE_KEYS),
+                                     [code](const PlaceKey& k) { return k.code == code; });
     if (found == std::end(PLACE_KEYS))
         return std::nullopt;
     return found->typed;
@@ -114,7 +114,7 @@ DesktopKey desktop_key_from_browser(std::string_view key, std::string_view code,
     if (!typed)
         return DESKTOP_OTHER;
     if (is_ascii_letter(*typed))
-        return static_cast<DesktopKey>(*typed | 0x20);   // lower case
+        return static_cast<DesktopKey>(*typed | 0x20);  // lower case
     const bool changed = (modifiers & KEYMOD_SHIFT) != 0 || *typed > LAST_PRINTABLE;
     if (const std::optional<char> place = place_character(code); changed && place)
         return static_cast<DesktopKey>(*place);

@@ -21,7 +21,7 @@ DesktopKey desktop_key_from_browser(std::string_view key, std::string_view code,
 // browser must not act on it too (a shortcut, a scroll, Backspace going
 // back); false for keys that give the PC nothing, such as Shift alone.
 struct BrowserKey {
-    PcKey key;   // NO_KEY when the press gives nothing
+    PcKey key;  // NO_KEY when the press gives nothing
     bool taken;
 };
 

@@ -34,10 +34,10 @@ enum class MouseAction : std::uint8_t { move, press, release, wheel };
 enum class MouseButton : std::uint8_t { none = 0, left = 1, right = 2, middle = 4 };
 struct HostMouse {
     MouseAction action;
-    MouseButton button;   // press and release: which one
+    MouseButton button;  // press and release: which one
     std::int16_t x;
     std::int16_t y;
-    std::int16_t wheel;   // wheel: notches turned, negative up as the desktop scrolls
+    std::int16_t wheel;  // wheel: notches turned, negative up as the desktop scrolls
 };
 
 // The keys of the keyboard's shift state that were held when an event
@@ -58,8 +58,8 @@ constexpr std::uint8_t SHIFT_FLAG_SHIFT = SHIFT_FLAG_RIGHT_SHIFT | SHIFT_FLAG_LE
 enum class HostInput : std::uint8_t { key, mouse, closed };
 struct HostEvent {
     HostInput kind;
-    PcKey key;          // kind key
-    HostMouse mouse;    // kind mouse
-    std::uint8_t shift_flags = 0;   // ShiftFlag bits held when it happened
+    PcKey key;                     // kind key
+    HostMouse mouse;               // kind mouse
+    std::uint8_t shift_flags = 0;  // ShiftFlag bits held when it happened
 };
 HostEvent host_wait_event();

@@ -1,11 +1,10 @@
 // host_sdl_input.cpp -- the desktop's input turned into the machine's: keys
 // as a PC keyboard BIOS gives them, text as typed, the mouse in picture
 // pixels through the letterbox, and the window's close button.
-#include "platform/host.h"
-
 #include <cstdint>
 #include <deque>
 
+#include "platform/host.h"
 #include "platform/host_sdl.h"
 #include "platform/key_translation.h"
 #include "platform/sdl_keys.h"
@@ -13,11 +12,11 @@
 namespace {
 
 struct SdlInput {
-    std::deque<HostEvent> pending;   // several characters of one text event, and the mouse
-    bool swallow_text = false;       // the last key press was delivered whole
+    std::deque<HostEvent> pending;  // several characters of one text event, and the mouse
+    bool swallow_text = false;      // the last key press was delivered whole
     bool closed = false;
-    std::uint8_t pressed = 0;        // MouseButton bits whose press was delivered
-    std::uint8_t shift_flags = 0;    // as of the last key event, which every event carries
+    std::uint8_t pressed = 0;      // MouseButton bits whose press was delivered
+    std::uint8_t shift_flags = 0;  // as of the last key event, which every event carries
 };
 
 SdlInput input;
@@ -28,8 +27,10 @@ struct ShiftBit {
     std::uint8_t flag;
 };
 constexpr ShiftBit SHIFT_BITS[] = {
-    {KMOD_RSHIFT, SHIFT_FLAG_RIGHT_SHIFT}, {KMOD_LSHIFT, SHIFT_FLAG_LEFT_SHIFT},
-    {KMOD_CTRL, SHIFT_FLAG_CTRL}, {KMOD_ALT, SHIFT_FLAG_ALT},
+    {KMOD_RSHIFT, SHIFT_FLAG_RIGHT_SHIFT},
+    {KMOD_LSHIFT, SHIFT_FLAG_LEFT_SHIFT},
+    {KMOD_CTRL, SHIFT_FLAG_CTRL},
+    {KMOD_ALT, SHIFT_FLAG_ALT},
 };
 
 std::uint8_t shift_flags_of(Uint16 mod)
@@ -63,7 +64,7 @@ struct ModifierBit {
     unsigned ours;
 };
 constexpr ModifierBit MODIFIER_BITS[] = {
-    {KMOD_SHIFT, KEYMOD_SHIFT}, {KMOD_CTRL, KEYMOD_CTRL},  {KMOD_LALT, KEYMOD_LEFT_ALT},
+    {KMOD_SHIFT, KEYMOD_SHIFT},    {KMOD_CTRL, KEYMOD_CTRL},   {KMOD_LALT, KEYMOD_LEFT_ALT},
     {KMOD_RALT, KEYMOD_RIGHT_ALT}, {KMOD_MODE, KEYMOD_ALT_GR}, {KMOD_NUM, KEYMOD_NUM_LOCK},
 };
 
@@ -165,27 +166,18 @@ void take_mouse_wheel(const SDL_MouseWheelEvent& event)
 void take_event(const SDL_Event& event)
 {
     switch (event.type) {
-    case SDL_QUIT:
-        input.closed = true;
-        return;
+    case SDL_QUIT: input.closed = true; return;
     case SDL_WINDOWEVENT:
         switch (event.window.event) {
-        case SDL_WINDOWEVENT_CLOSE:
-            input.closed = true;
-            return;
+        case SDL_WINDOWEVENT_CLOSE: input.closed = true; return;
         case SDL_WINDOWEVENT_EXPOSED:
         case SDL_WINDOWEVENT_SIZE_CHANGED:
         case SDL_WINDOWEVENT_SHOWN:
-        case SDL_WINDOWEVENT_RESTORED:
-            sdl_paint();
-            break;
-        default:
-            break;
+        case SDL_WINDOWEVENT_RESTORED: sdl_paint(); break;
+        default: break;
         }
         return;
-    case SDL_RENDER_TARGETS_RESET:
-        sdl_paint();
-        return;
+    case SDL_RENDER_TARGETS_RESET: sdl_paint(); return;
     case SDL_RENDER_DEVICE_RESET:
         if (!sdl_renew_textures()) {
             // Nothing left to paint with: the window goes as if closed.
@@ -200,9 +192,7 @@ void take_event(const SDL_Event& event)
         input.shift_flags = shift_flags_of(event.key.keysym.mod);
         take_key_down(event.key);
         return;
-    case SDL_KEYUP:
-        input.shift_flags = shift_flags_of(event.key.keysym.mod);
-        return;
+    case SDL_KEYUP: input.shift_flags = shift_flags_of(event.key.keysym.mod); return;
     case SDL_TEXTINPUT:
         if (input.swallow_text) {
             input.swallow_text = false;
@@ -211,18 +201,13 @@ void take_event(const SDL_Event& event)
         queue_text(event.text.text);
         return;
     case SDL_MOUSEMOTION:
-        deliver_mouse(mouse_at(MouseAction::move, MouseButton::none,
-                               sdl_picture_point(event.motion.x, event.motion.y)));
+        deliver_mouse(
+            mouse_at(MouseAction::move, MouseButton::none, sdl_picture_point(event.motion.x, event.motion.y)));
         return;
     case SDL_MOUSEBUTTONDOWN:
-    case SDL_MOUSEBUTTONUP:
-        take_mouse_button(event.button);
-        return;
-    case SDL_MOUSEWHEEL:
-        take_mouse_wheel(event.wheel);
-        return;
-    default:
-        return;
+    case SDL_MOUSEBUTTONUP: take_mouse_button(event.button); return;
+    case SDL_MOUSEWHEEL: take_mouse_wheel(event.wheel); return;
+    default: return;
     }
 }
 

@@ -1,20 +1,19 @@
 // host_sdl_window.cpp -- the machine's display in a desktop window: display
 // memory shown through the DAC, scaled to the 4:3 shape of a VGA monitor, the
 // window's title, and the clock. Input is host_sdl_input.cpp.
-#include "platform/host.h"
-
 #include <array>
 #include <cstdio>
 #include <string>
 #include <string_view>
 
+#include "platform/host.h"
 #include "platform/host_sdl.h"
 #include "platform/vga.h"
 
 namespace {
 
 constexpr const char* DEFAULT_TITLE = "Skyvane level editor";
-constexpr int SHOWN_W = 320;   // one unit of the 4:3 picture: 320 x 240
+constexpr int SHOWN_W = 320;  // one unit of the 4:3 picture: 320 x 240
 constexpr int SHOWN_H = 240;
 constexpr int DEFAULT_SCALE = 3;
 constexpr const char* NO_DISPLAY = "no display, it needs a graphical desktop";
@@ -23,12 +22,12 @@ struct SdlWindow {
     SDL_Window* window = nullptr;
     SDL_Renderer* renderer = nullptr;
     SDL_Texture* texture = nullptr;
-    std::array<std::uint32_t, VGA_MEMORY_SIZE> picture{};   // display memory through the DAC
+    std::array<std::uint32_t, VGA_MEMORY_SIZE> picture{};  // display memory through the DAC
     std::string title = DEFAULT_TITLE;
-    bool shown = false;            // mode 0x13: the window is on the desktop
+    bool shown = false;  // mode 0x13: the window is on the desktop
     bool clock_started = false;
     Uint64 clock_start = 0;
-    std::string failure;           // why the window could not be shown
+    std::string failure;  // why the window could not be shown
 };
 
 SdlWindow host;
@@ -37,16 +36,15 @@ SdlWindow host;
 bool no_window(const char* what)
 {
     char line[512];
-    std::snprintf(line, sizeof line, "Cannot open the Skyvane level editor's window: %s (%s).\n", what,
-                  SDL_GetError());
+    std::snprintf(line, sizeof line, "Cannot open the Skyvane level editor's window: %s (%s).\n", what, SDL_GetError());
     host.failure = line;
     return false;
 }
 
 bool make_texture()
 {
-    host.texture = SDL_CreateTexture(host.renderer, SDL_PIXELFORMAT_ARGB8888,
-                                     SDL_TEXTUREACCESS_STREAMING, VGA_WIDTH, VGA_HEIGHT);
+    host.texture =
+        SDL_CreateTexture(host.renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, VGA_WIDTH, VGA_HEIGHT);
     if (host.texture == nullptr)
         return no_window("no texture for the picture");
     SDL_SetTextureScaleMode(host.texture, SDL_ScaleModeNearest);
@@ -65,10 +63,7 @@ int default_scale()
     return scale;
 }
 
-bool is_invisible_driver(std::string_view name)
-{
-    return name == "offscreen" || name == "dummy" || name == "evdev";
-}
+bool is_invisible_driver(std::string_view name) { return name == "offscreen" || name == "dummy" || name == "evdev"; }
 
 // Only desktops that can show a window and send keys: SDL would otherwise fall
 // back to its offscreen driver and the editor would wait for keys forever.
@@ -116,9 +111,8 @@ bool open_window()
         return no_window(NO_DISPLAY);
     }
     const int scale = default_scale();
-    host.window = SDL_CreateWindow(host.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                   SHOWN_W * scale, SHOWN_H * scale,
-                                   SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    host.window = SDL_CreateWindow(host.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, SHOWN_W * scale,
+                                   SHOWN_H * scale, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (host.window == nullptr)
         return no_window("no window");
     SDL_SetWindowMinimumSize(host.window, SHOWN_W, SHOWN_H);
@@ -128,7 +122,7 @@ bool open_window()
     if (!make_texture())
         return false;
     SDL_StartTextInput();
-    SDL_ShowCursor(SDL_ENABLE);   // the desktop's own pointer, over the picture too
+    SDL_ShowCursor(SDL_ENABLE);  // the desktop's own pointer, over the picture too
     host.shown = true;
     return true;
 }

@@ -8,13 +8,12 @@
 // until the page's script wakes it after handing over an event.
 #include "platform/host_web.h"
 
-#include <emscripten/emscripten.h>
-#include <emscripten/eventloop.h>
-
 #include <array>
 #include <cmath>
 #include <cstdint>
 #include <deque>
+#include <emscripten/emscripten.h>
+#include <emscripten/eventloop.h>
 #include <string_view>
 
 #include "platform/browser_keys.h"
@@ -55,7 +54,7 @@ struct WebHost {
     std::array<std::uint8_t, VGA_MEMORY_SIZE * RGBA> picture{};
     std::array<std::uint32_t, VGA_MEMORY_SIZE> argb{};
     Area area;
-    std::uint8_t pressed = 0;   // MouseButton bits whose press was delivered
+    std::uint8_t pressed = 0;  // MouseButton bits whose press was delivered
     bool shown = false;
 };
 
@@ -97,13 +96,13 @@ std::uint8_t shift_flags_of(int shift, int ctrl, int alt, int alt_graph)
 PicturePoint point_in_picture(double x, double y)
 {
     const Area& a = host.area;
-    return window_point(static_cast<int>(std::floor(x)), static_cast<int>(std::floor(y)), a.css_w, a.css_h,
-                        a.device_w, a.device_h);
+    return window_point(static_cast<int>(std::floor(x)), static_cast<int>(std::floor(y)), a.css_w, a.css_h, a.device_w,
+                        a.device_h);
 }
 
 // Flags of web_key_down's answer.
-constexpr int KEY_TAKEN = 1;         // the browser must not act on the press
-constexpr int KEY_FULL_SCREEN = 2;   // Alt+Enter: the page's full screen on or off
+constexpr int KEY_TAKEN = 1;        // the browser must not act on the press
+constexpr int KEY_FULL_SCREEN = 2;  // Alt+Enter: the page's full screen on or off
 
 // The page's mouse actions, as web_mouse numbers them.
 constexpr int PAGE_MOVE = 0;
@@ -215,8 +214,8 @@ extern "C" {
 // A keydown: its `key`, `code` and modifier state. The answer's bits say
 // whether the browser must leave the press alone and whether it asked for
 // full screen.
-EMSCRIPTEN_KEEPALIVE int web_key_down(const char* key, const char* code, int ctrl, int shift, int alt,
-                                      int alt_graph, int num_lock, int meta)
+EMSCRIPTEN_KEEPALIVE int web_key_down(const char* key, const char* code, int ctrl, int shift, int alt, int alt_graph,
+                                      int num_lock, int meta)
 {
     // The desktop's own chords (Cmd on a Mac) stay the browser's.
     if (meta != 0)
@@ -230,7 +229,7 @@ EMSCRIPTEN_KEEPALIVE int web_key_down(const char* key, const char* code, int ctr
     if (num_lock != 0)
         modifiers |= KEYMOD_NUM_LOCK;
     if (alt_graph != 0) {
-        modifiers |= KEYMOD_ALT_GR;   // some browsers report Ctrl and Alt with it too
+        modifiers |= KEYMOD_ALT_GR;  // some browsers report Ctrl and Alt with it too
     } else {
         if (ctrl != 0)
             modifiers |= KEYMOD_CTRL;
@@ -250,8 +249,7 @@ EMSCRIPTEN_KEEPALIVE int web_key_down(const char* key, const char* code, int ctr
 // A press in the black bars is no click on the picture: it and its release
 // are dropped. Everything else is clamped to the picture's edge, so a drag
 // that leaves the picture goes on along its border and ends where released.
-EMSCRIPTEN_KEEPALIVE void web_mouse(int action, int button, double x, double y, int wheel, int shift, int ctrl,
-                                     int alt)
+EMSCRIPTEN_KEEPALIVE void web_mouse(int action, int button, double x, double y, int wheel, int shift, int ctrl, int alt)
 {
     const std::uint8_t flags = shift_flags_of(shift, ctrl, alt, 0);
     const PicturePoint point = point_in_picture(x, y);

@@ -9,7 +9,7 @@ namespace {
 struct SpecialKey {
     DesktopKey key;
     PcKey plain, shift, ctrl, alt;
-    bool keypad;   // a keypad digit key: navigation only when Num Lock is off
+    bool keypad;  // a keypad digit key: navigation only when Num Lock is off
 };
 
 constexpr PcKey chr(PcCode ascii) { return ordinary_key(ascii); }
@@ -18,8 +18,8 @@ constexpr PcKey ext(PcCode scan) { return extended_key(scan); }
 // A function key: its code in each of the four blocks.
 constexpr SpecialKey function_key(int number)
 {
-    return {desktop_f(number), ext(scan_f(number)), ext(scan_shift_f(number)), ext(scan_ctrl_f(number)),
-            ext(scan_alt_f(number)), false};
+    return {desktop_f(number),        ext(scan_f(number)),     ext(scan_shift_f(number)),
+            ext(scan_ctrl_f(number)), ext(scan_alt_f(number)), false};
 }
 // A cursor key: Shift gives the plain code.
 constexpr SpecialKey cursor_key(DesktopKey key, PcCode plain, PcCode ctrl, PcCode alt)

@@ -21,7 +21,7 @@ enum DesktopKey : std::uint32_t {
     DESKTOP_BACKSPACE,
     DESKTOP_TAB,
     DESKTOP_ESCAPE,
-    DESKTOP_F1,   // F1..F12 in a row
+    DESKTOP_F1,  // F1..F12 in a row
     DESKTOP_F12 = DESKTOP_F1 + 11,
     DESKTOP_HOME,
     DESKTOP_UP,
@@ -33,10 +33,10 @@ enum DesktopKey : std::uint32_t {
     DESKTOP_PAGE_DOWN,
     DESKTOP_INSERT,
     DESKTOP_DELETE,
-    DESKTOP_KEYPAD_0,   // the keypad's digits 0..9 in a row
+    DESKTOP_KEYPAD_0,  // the keypad's digits 0..9 in a row
     DESKTOP_KEYPAD_9 = DESKTOP_KEYPAD_0 + 9,
     DESKTOP_KEYPAD_PERIOD,
-    DESKTOP_OTHER,      // any other key that types nothing: Shift, Caps Lock, F13, media keys
+    DESKTOP_OTHER,  // any other key that types nothing: Shift, Caps Lock, F13, media keys
 };
 
 constexpr DesktopKey desktop_f(int number) { return static_cast<DesktopKey>(DESKTOP_F1 + number - 1); }
@@ -47,14 +47,14 @@ enum KeyModifier : unsigned {
     KEYMOD_SHIFT = 1U << 0,
     KEYMOD_CTRL = 1U << 1,
     KEYMOD_LEFT_ALT = 1U << 2,
-    KEYMOD_RIGHT_ALT = 1U << 3,   // Alt, or AltGr on layouts that have one (with Ctrl)
-    KEYMOD_ALT_GR = 1U << 4,      // the desktop's own AltGr (mode switch)
+    KEYMOD_RIGHT_ALT = 1U << 3,  // Alt, or AltGr on layouts that have one (with Ctrl)
+    KEYMOD_ALT_GR = 1U << 4,     // the desktop's own AltGr (mode switch)
     KEYMOD_NUM_LOCK = 1U << 5,
 };
 
 // What a key press gives, apart from text.
 struct KeyTranslation {
-    PcKey key;      // NO_KEY when the PC gives nothing for the press itself
+    PcKey key;  // NO_KEY when the PC gives nothing for the press itself
     // The press is the whole key: text that the desktop sends for it must be
     // dropped. Not handled: a typing key without Ctrl or Alt, or a keypad key
     // typing a digit, is left to the text that follows it.

@@ -10,8 +10,8 @@
 
 namespace {
 
-int pending_scan = -1;           // second half of an extended key
-std::optional<HostEvent> waiting;    // a key that wait_key_or_mouse() found
+int pending_scan = -1;             // second half of an extended key
+std::optional<HostEvent> waiting;  // a key that wait_key_or_mouse() found
 
 // The next key from the host; mouse events on the way go to the driver.
 std::optional<HostEvent> next_key()

@@ -54,6 +54,5 @@ PicturePoint window_point(int x, int y, int window_w, int window_h, int output_w
     const auto scaled = [](int at, int window, int output) {
         return static_cast<int>((2LL * at + 1) * output / (2LL * window));
     };
-    return picture_point(letterbox(output_w, output_h), scaled(x, window_w, output_w),
-                         scaled(y, window_h, output_h));
+    return picture_point(letterbox(output_w, output_h), scaled(x, window_w, output_w), scaled(y, window_h, output_h));
 }

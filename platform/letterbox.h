@@ -6,7 +6,7 @@
 
 constexpr int PICTURE_WIDTH = 320;
 constexpr int PICTURE_HEIGHT = 200;
-constexpr int ASPECT_W = 4;      // the monitor's shape
+constexpr int ASPECT_W = 4;  // the monitor's shape
 constexpr int ASPECT_H = 3;
 
 // The picture's place in an output of w x h pixels.

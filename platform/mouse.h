@@ -9,12 +9,12 @@
 
 #include "platform/host.h"
 
-constexpr int MOUSE_BUTTONS = 3;             // left, right, middle
-constexpr int MOUSE_MAX_X = 319;             // positions are pixels of mode 0x13
+constexpr int MOUSE_BUTTONS = 3;  // left, right, middle
+constexpr int MOUSE_MAX_X = 319;  // positions are pixels of mode 0x13
 constexpr int MOUSE_MAX_Y = 199;
-constexpr int MOUSE_START_X = 160;           // a reset puts the pointer mid-screen
+constexpr int MOUSE_START_X = 160;  // a reset puts the pointer mid-screen
 constexpr int MOUSE_START_Y = 100;
-constexpr std::size_t MOUSE_QUEUE_SIZE = 32; // the oldest events go when more wait
+constexpr std::size_t MOUSE_QUEUE_SIZE = 32;  // the oldest events go when more wait
 
 // Reset: pointer mid-screen, no button down, empty queue. Says whether a
 // mouse is there and how many buttons it has.
@@ -36,10 +36,10 @@ MouseState mouse_state();
 // One thing the mouse did, oldest first. buttons: the buttons down after it.
 struct MouseEvent {
     MouseAction action;
-    MouseButton button;   // press and release: which one
+    MouseButton button;  // press and release: which one
     int x;
     int y;
-    int wheel;            // wheel: notches turned, negative up
+    int wheel;  // wheel: notches turned, negative up
     std::uint8_t buttons;
 };
 // Takes the oldest waiting event; false when none waits.

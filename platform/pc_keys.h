@@ -15,7 +15,7 @@ using PcCode = std::uint8_t;
 // Printable keys (32..126) are their own character: ' ', 'a', '+'.
 constexpr PcCode KEY_BACKSPACE = 8;
 constexpr PcCode KEY_TAB = 9;
-constexpr PcCode KEY_LINE_FEED = 10;       // Ctrl+Enter
+constexpr PcCode KEY_LINE_FEED = 10;  // Ctrl+Enter
 constexpr PcCode KEY_ENTER = 13;
 constexpr PcCode KEY_ESCAPE = 27;
 constexpr PcCode KEY_SPACE = 32;
@@ -36,11 +36,11 @@ constexpr PcCode KEY_CTRL_MINUS = 31;
 
 // ---- Extended keys: scan codes (read after a 0) ---------------------------
 constexpr PcCode SCAN_ALT_ESCAPE = 0x01;
-constexpr PcCode SCAN_CTRL_2 = 0x03;            // Ctrl+2: the NUL character
+constexpr PcCode SCAN_CTRL_2 = 0x03;  // Ctrl+2: the NUL character
 constexpr PcCode SCAN_ALT_BACKSPACE = 0x0E;
 constexpr PcCode SCAN_SHIFT_TAB = 0x0F;
 constexpr PcCode SCAN_ALT_ENTER = 0x1C;
-constexpr PcCode SCAN_F1 = 0x3B;                 // F1..F10: 0x3B..0x44
+constexpr PcCode SCAN_F1 = 0x3B;  // F1..F10: 0x3B..0x44
 constexpr PcCode SCAN_F2 = 0x3C;
 constexpr PcCode SCAN_F3 = 0x3D;
 constexpr PcCode SCAN_F4 = 0x3E;
@@ -60,15 +60,15 @@ constexpr PcCode SCAN_DOWN = 0x50;
 constexpr PcCode SCAN_PAGE_DOWN = 0x51;
 constexpr PcCode SCAN_INSERT = 0x52;
 constexpr PcCode SCAN_DELETE = 0x53;
-constexpr PcCode SCAN_SHIFT_F1 = 0x54;           // Shift+F1..F10: 0x54..0x5D
-constexpr PcCode SCAN_CTRL_F1 = 0x5E;            // Ctrl+F1..F10: 0x5E..0x67
-constexpr PcCode SCAN_ALT_F1 = 0x68;             // Alt+F1..F10: 0x68..0x71
+constexpr PcCode SCAN_SHIFT_F1 = 0x54;  // Shift+F1..F10: 0x54..0x5D
+constexpr PcCode SCAN_CTRL_F1 = 0x5E;   // Ctrl+F1..F10: 0x5E..0x67
+constexpr PcCode SCAN_ALT_F1 = 0x68;    // Alt+F1..F10: 0x68..0x71
 constexpr PcCode SCAN_CTRL_LEFT = 0x73;
 constexpr PcCode SCAN_CTRL_RIGHT = 0x74;
 constexpr PcCode SCAN_CTRL_END = 0x75;
 constexpr PcCode SCAN_CTRL_PAGE_DOWN = 0x76;
 constexpr PcCode SCAN_CTRL_HOME = 0x77;
-constexpr PcCode SCAN_ALT_1 = 0x78;              // Alt+1..0, Alt+-, Alt+=: 0x78..0x83
+constexpr PcCode SCAN_ALT_1 = 0x78;  // Alt+1..0, Alt+-, Alt+=: 0x78..0x83
 constexpr PcCode SCAN_CTRL_PAGE_UP = 0x84;
 constexpr PcCode SCAN_F11 = 0x85;
 constexpr PcCode SCAN_F12 = 0x86;
@@ -97,8 +97,8 @@ constexpr PcCode SCAN_ALT_DELETE = 0xA3;
 constexpr PcCode SCAN_ALT_TAB = 0xA5;
 constexpr PcCode SCAN_ALT_KEYPAD_ENTER = 0xA6;
 
-constexpr int FUNCTION_KEYS = 10;                // F1..F10 in each of the four blocks
-constexpr int LAST_FUNCTION_KEY = 12;            // F11 and F12 came later, with codes apart
+constexpr int FUNCTION_KEYS = 10;      // F1..F10 in each of the four blocks
+constexpr int LAST_FUNCTION_KEY = 12;  // F11 and F12 came later, with codes apart
 
 // ---- Keys as the BIOS hands them over --------------------------------------
 // ascii is the character code, or 0 for an extended key whose scan code is in
@@ -118,7 +118,7 @@ enum class FunctionBlock { plain, shift, ctrl, alt };
 constexpr PcCode function_key_scan(FunctionBlock block, int number)
 {
     const int block_index = static_cast<int>(block);
-    if (number > FUNCTION_KEYS)   // F11, F12: two codes per block
+    if (number > FUNCTION_KEYS)  // F11, F12: two codes per block
         return static_cast<PcCode>(SCAN_F11 + 2 * block_index + (number - FUNCTION_KEYS - 1));
     constexpr PcCode FIRST[] = {SCAN_F1, SCAN_SHIFT_F1, SCAN_CTRL_F1, SCAN_ALT_F1};
     return static_cast<PcCode>(FIRST[block_index] + number - 1);
@@ -132,7 +132,7 @@ constexpr PcCode scan_alt_f(int number) { return function_key_scan(FunctionBlock
 // Alt with a typing key gives that key's own scan code (US positions), for
 // the letters and punctuation; the top row 1..0 - = has codes of its own.
 struct TypingKeyScan {
-    char key;       // the key's unshifted character
+    char key;  // the key's unshifted character
     PcCode scan;
 };
 // clang-format off
@@ -147,8 +147,8 @@ constexpr TypingKeyScan TYPING_KEY_SCANS[] = {
     {'n', 0x31}, {'m', 0x32}, {',', 0x33}, {'.', 0x34}, {'/', 0x35},
 };
 // clang-format on
-constexpr PcCode FIRST_TOP_ROW_SCAN = 0x02;      // '1': the top row starts here
-constexpr PcCode LAST_TOP_ROW_SCAN = 0x0D;       // '=': the top row ends here
+constexpr PcCode FIRST_TOP_ROW_SCAN = 0x02;  // '1': the top row starts here
+constexpr PcCode LAST_TOP_ROW_SCAN = 0x0D;   // '=': the top row ends here
 
 // What Ctrl with a typing key gives (key as its unshifted character): the
 // control characters, NUL as an extended code for Ctrl+2, and Space itself.
@@ -187,7 +187,7 @@ constexpr PcKey alt_chord(char key)
 // ---- Names ---------------------------------------------------------------
 // A key code with the kind of key it is, and a name a person reads.
 struct NamedPcKey {
-    std::string_view name;   // as in docs/key-scripts.md and key scripts: "F1", "Ctrl+Left"
+    std::string_view name;  // as in docs/key-scripts.md and key scripts: "F1", "Ctrl+Left"
     bool extended;
     PcCode code;
 };

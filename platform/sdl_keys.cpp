@@ -2,7 +2,6 @@
 #include "platform/sdl_keys.h"
 
 #include <SDL_keycode.h>
-
 #include <algorithm>
 
 namespace {

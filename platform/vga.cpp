@@ -83,8 +83,7 @@ void vga_port_out(std::uint16_t port, std::uint8_t value)
             ++vga.write_index;  // wraps at 256 like the card's register
         }
         break;
-    default:
-        break;
+    default: break;
     }
 }
 
@@ -99,11 +98,8 @@ std::uint8_t vga_port_in(std::uint16_t port)
             ++vga.read_index;
         }
         break;
-    case VGA_INPUT_STATUS:
-        value = (host_clock_us() % FRAME_US) < RETRACE_US ? VGA_RETRACE_BIT : 0;
-        break;
-    default:
-        break;
+    case VGA_INPUT_STATUS: value = (host_clock_us() % FRAME_US) < RETRACE_US ? VGA_RETRACE_BIT : 0; break;
+    default: break;
     }
     record(port, value, false);
     return value;
@@ -131,10 +127,7 @@ void vga_set_mode(int mode)
         std::fill_n(vga.dac.begin() + (16 + i) * 3, 3, static_cast<std::uint8_t>(i * 63 / 15));
 }
 
-void vga_reset()
-{
-    vga = VgaCard{};
-}
+void vga_reset() { vga = VgaCard{}; }
 
 void vga_record_ports(bool on) { vga.recording = on; }
 const std::vector<VgaPortEvent>& vga_port_log() { return vga.log; }

@@ -45,7 +45,7 @@ void vga_display_changed();
 
 // The video mode the BIOS last set (0x03 at power-on).
 int vga_mode();
-void vga_set_mode(int mode);   // bios_video() only
+void vga_set_mode(int mode);  // bios_video() only
 
 // Power-on state: display memory 0, DAC all black, mode 0x03, no port log.
 // For tests that want a fresh machine.

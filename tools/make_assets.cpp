@@ -53,12 +53,14 @@ struct Source {
     std::size_t at = 0;  // next line to read
 };
 
-[[noreturn]] void fail(const Source& src, std::size_t line, const std::string& message) {
+[[noreturn]] void fail(const Source& src, std::size_t line, const std::string& message)
+{
     std::fprintf(stderr, "%s:%zu: %s\n", src.name.c_str(), line, message.c_str());
     std::exit(1);
 }
 
-Source read_source(const std::string& path) {
+Source read_source(const std::string& path)
+{
     std::ifstream in(path);
     if (!in) {
         std::fprintf(stderr, "%s: cannot open\n", path.c_str());
@@ -66,7 +68,8 @@ Source read_source(const std::string& path) {
     }
     Source src{path, {}, 0};
     for (std::string line; std::getline(in, line);) {
-        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
         src.lines.push_back(line);
     }
     return src;
@@ -74,32 +77,38 @@ Source read_source(const std::string& path) {
 
 // The next line that holds more than a comment, without the comment and
 // trailing blanks, or nothing at the end of the file.
-std::optional<std::string> next_line(Source& src) {
+std::optional<std::string> next_line(Source& src)
+{
     while (src.at < src.lines.size()) {
         std::string line = src.lines[src.at++];
         line.erase(std::min(line.find(';'), line.size()));
         line.erase(line.find_last_not_of(" \t") + 1);
-        if (!line.empty()) return line;
+        if (!line.empty())
+            return line;
     }
     return std::nullopt;
 }
 
 // Number in 0..max from a word, or fail.
-int parse_number(const Source& src, const std::string& word, int max) {
+int parse_number(const Source& src, const std::string& word, int max)
+{
     int value = -1;
     if (!word.empty() && word.size() <= 3 && word.find_first_not_of("0123456789") == std::string::npos) {
         value = std::stoi(word);
     }
-    if (value < 0 || value > max) fail(src, src.at, "expected a number 0.." + std::to_string(max) + ", got \"" + word + "\"");
+    if (value < 0 || value > max)
+        fail(src, src.at, "expected a number 0.." + std::to_string(max) + ", got \"" + word + "\"");
     return value;
 }
 
-std::vector<std::string> split(const std::string& line) {
+std::vector<std::string> split(const std::string& line)
+{
     std::vector<std::string> words;
     std::size_t i = 0;
     while (true) {
         i = line.find_first_not_of(" \t", i);
-        if (i == std::string::npos) return words;
+        if (i == std::string::npos)
+            return words;
         std::size_t end = line.find_first_of(" \t", i);
         words.push_back(line.substr(i, end == std::string::npos ? std::string::npos : end - i));
         i = end;
@@ -107,11 +116,14 @@ std::vector<std::string> split(const std::string& line) {
 }
 
 // Reads "KEYWORD N" and returns N, or nothing at the end of the file.
-std::optional<int> read_header(Source& src, const char* keyword, int max) {
+std::optional<int> read_header(Source& src, const char* keyword, int max)
+{
     std::optional<std::string> line = next_line(src);
-    if (!line) return std::nullopt;
+    if (!line)
+        return std::nullopt;
     std::vector<std::string> words = split(*line);
-    if (words.size() < 2 || words[0] != keyword) fail(src, src.at, std::string("expected \"") + keyword + " N\"");
+    if (words.size() < 2 || words[0] != keyword)
+        fail(src, src.at, std::string("expected \"") + keyword + " N\"");
     return parse_number(src, words[1], max);
 }
 
@@ -120,34 +132,40 @@ using Picture = std::vector<std::vector<int>>;
 // `rows` rows of `columns` cells after a header; each cell through `cell`,
 // which returns -1 for a character it does not know.
 template <typename CellFn>
-Picture read_picture(Source& src, int columns, int rows, CellFn cell) {
+Picture read_picture(Source& src, int columns, int rows, CellFn cell)
+{
     Picture out(rows, std::vector<int>(columns));
     for (int y = 0; y < rows; ++y) {
         std::optional<std::string> line = next_line(src);
-        if (!line) fail(src, src.at, "picture ends after " + std::to_string(y) + " of " + std::to_string(rows) + " rows");
+        if (!line)
+            fail(src, src.at, "picture ends after " + std::to_string(y) + " of " + std::to_string(rows) + " rows");
         if (line->size() != static_cast<std::size_t>(columns)) {
             fail(src, src.at, "a row holds exactly " + std::to_string(columns) + " cells");
         }
         for (int x = 0; x < columns; ++x) {
             out[y][x] = cell((*line)[x]);
-            if (out[y][x] < 0) fail(src, src.at, std::string("unknown cell '") + (*line)[x] + "'");
+            if (out[y][x] < 0)
+                fail(src, src.at, std::string("unknown cell '") + (*line)[x] + "'");
         }
     }
     return out;
 }
 
-Glyphs read_font(const std::string& path) {
+Glyphs read_font(const std::string& path)
+{
     Source src = read_source(path);
     Glyphs glyphs{};
     std::array<bool, GLYPHS> seen{};
     while (std::optional<int> code = read_header(src, "char", GLYPHS - 1)) {
-        if (seen[*code]) fail(src, src.at, "glyph " + std::to_string(*code) + " drawn twice");
+        if (seen[*code])
+            fail(src, src.at, "glyph " + std::to_string(*code) + " drawn twice");
         seen[*code] = true;
         Picture picture = read_picture(src, CELL, CELL, [](char c) { return c == '#' ? 1 : c == '.' ? 0 : -1; });
         for (int y = 0; y < CELL; ++y) {
             std::uint8_t row = 0;
             for (int x = 0; x < CELL; ++x) {
-                if (picture[y][x]) row = static_cast<std::uint8_t>(row | (0x80u >> x));
+                if (picture[y][x])
+                    row = static_cast<std::uint8_t>(row | (0x80u >> x));
             }
             glyphs[*code][y] = row;
         }
@@ -160,33 +178,41 @@ struct Sheet {
     std::array<std::optional<Tile>, TILE_COUNT> tiles;
 };
 
-Sheet read_tiles(const std::string& path) {
+Sheet read_tiles(const std::string& path)
+{
     Source src = read_source(path);
     Sheet sheet;
     std::map<char, int> symbols;
 
     std::optional<std::string> line = next_line(src);
-    if (!line || *line != "palette") fail(src, src.at, "expected \"palette\"");
+    if (!line || *line != "palette")
+        fail(src, src.at, "expected \"palette\"");
     while (true) {
         line = next_line(src);
-        if (!line) fail(src, src.at, "palette has no \"end\"");
-        if (*line == "end") break;
+        if (!line)
+            fail(src, src.at, "palette has no \"end\"");
+        if (*line == "end")
+            break;
         std::vector<std::string> words = split(*line);
-        if (words.size() != 5 || words[1].size() != 1) fail(src, src.at, "expected \"INDEX SYMBOL RED GREEN BLUE\"");
+        if (words.size() != 5 || words[1].size() != 1)
+            fail(src, src.at, "expected \"INDEX SYMBOL RED GREEN BLUE\"");
         int index = parse_number(src, words[0], 255);
         for (int c = 0; c < 3; ++c) {
             sheet.palette[index * 3 + c] = static_cast<std::uint8_t>(parse_number(src, words[2 + c], 255));
         }
-        if (!symbols.emplace(words[1][0], index).second) fail(src, src.at, "symbol '" + words[1] + "' used twice");
+        if (!symbols.emplace(words[1][0], index).second)
+            fail(src, src.at, "symbol '" + words[1] + "' used twice");
     }
 
     // "tile N" is one tile; "group", rows of codes ('-' for none) and "draw"
     // is a picture of several tiles drawn as one.
     std::array<bool, TILE_COUNT> claimed{};
     auto claim = [&](const std::string& word) {
-        if (word == "-") return -1;
+        if (word == "-")
+            return -1;
         const int code = parse_number(src, word, TILE_COUNT - 1);
-        if (claimed[code]) fail(src, src.at, "tile " + word + " drawn twice");
+        if (claimed[code])
+            fail(src, src.at, "tile " + word + " drawn twice");
         claimed[code] = true;
         return code;
     };
@@ -198,13 +224,18 @@ Sheet read_tiles(const std::string& path) {
         } else if (words.size() == 1 && words[0] == "group") {
             while (true) {
                 line = next_line(src);
-                if (!line) fail(src, src.at, "group has no \"draw\"");
-                if (*line == "draw") break;
+                if (!line)
+                    fail(src, src.at, "group has no \"draw\"");
+                if (*line == "draw")
+                    break;
                 std::vector<int>& row = codes.emplace_back();
-                for (const std::string& word : split(*line)) row.push_back(claim(word));
-                if (row.size() != codes[0].size()) fail(src, src.at, "group rows differ in length");
+                for (const std::string& word : split(*line))
+                    row.push_back(claim(word));
+                if (row.size() != codes[0].size())
+                    fail(src, src.at, "group rows differ in length");
             }
-            if (codes.empty()) fail(src, src.at, "group names no tiles");
+            if (codes.empty())
+                fail(src, src.at, "group names no tiles");
         } else {
             fail(src, src.at, "expected \"tile N\" or \"group\"");
         }
@@ -217,7 +248,8 @@ Sheet read_tiles(const std::string& path) {
         for (int r = 0; r < down; ++r) {
             for (int c = 0; c < across; ++c) {
                 const int code = codes[r][c];
-                if (code < 0) continue;
+                if (code < 0)
+                    continue;
                 Tile tile{};
                 for (int y = 0; y < CELL; ++y) {
                     for (int x = 0; x < CELL; ++x) {
@@ -228,11 +260,13 @@ Sheet read_tiles(const std::string& path) {
             }
         }
     }
-    if (!sheet.tiles[0]) fail(src, src.at, "tile 0 (the empty cell) is not drawn");
+    if (!sheet.tiles[0])
+        fail(src, src.at, "tile 0 (the empty cell) is not drawn");
     return sheet;
 }
 
-Tile letter_tile(const Glyphs& glyphs, char ch) {
+Tile letter_tile(const Glyphs& glyphs, char ch)
+{
     Tile tile{};
     const auto& rows = glyphs[static_cast<unsigned char>(ch)];
     for (int y = 0; y < CELL; ++y) {
@@ -243,7 +277,8 @@ Tile letter_tile(const Glyphs& glyphs, char ch) {
     return tile;
 }
 
-std::vector<std::uint8_t> font_file(const Glyphs& glyphs) {
+std::vector<std::uint8_t> font_file(const Glyphs& glyphs)
+{
     std::vector<std::uint8_t> out(2 + GLYPHS * GLYPH_BYTES, 0);
     out[0] = CELL;
     out[1] = CELL;
@@ -253,14 +288,16 @@ std::vector<std::uint8_t> font_file(const Glyphs& glyphs) {
     return out;
 }
 
-void put_word(std::vector<std::uint8_t>& out, std::size_t at, unsigned value) {
+void put_word(std::vector<std::uint8_t>& out, std::size_t at, unsigned value)
+{
     out[at] = static_cast<std::uint8_t>(value & 0xFF);
     out[at + 1] = static_cast<std::uint8_t>(value >> 8);
 }
 
 // 8-bit, one plane, run-length coded, runs kept within a line, palette last.
 std::vector<std::uint8_t> pcx_file(const std::vector<std::uint8_t>& pixels, int width, int height,
-                                   const std::array<std::uint8_t, 768>& palette) {
+                                   const std::array<std::uint8_t, 768>& palette)
+{
     std::vector<std::uint8_t> out(128, 0);
     out[0] = 10;  // manufacturer
     out[1] = 5;   // version with a 256-colour palette
@@ -270,15 +307,17 @@ std::vector<std::uint8_t> pcx_file(const std::vector<std::uint8_t>& pixels, int 
     put_word(out, 10, static_cast<unsigned>(height - 1));
     put_word(out, 12, 72);
     put_word(out, 14, 72);
-    out[65] = 1;  // planes
+    out[65] = 1;                                      // planes
     put_word(out, 66, static_cast<unsigned>(width));  // bytes per line
     put_word(out, 68, 1);                             // colour palette
     for (int y = 0; y < height; ++y) {
         const std::uint8_t* row = pixels.data() + static_cast<std::size_t>(y) * width;
         for (int x = 0; x < width;) {
             int run = 1;
-            while (x + run < width && run < 63 && row[x + run] == row[x]) ++run;
-            if (run > 1 || row[x] >= 0xC0) out.push_back(static_cast<std::uint8_t>(0xC0 | run));
+            while (x + run < width && run < 63 && row[x + run] == row[x])
+                ++run;
+            if (run > 1 || row[x] >= 0xC0)
+                out.push_back(static_cast<std::uint8_t>(0xC0 | run));
             out.push_back(row[x]);
             x += run;
         }
@@ -288,7 +327,8 @@ std::vector<std::uint8_t> pcx_file(const std::vector<std::uint8_t>& pixels, int 
     return out;
 }
 
-void write_file(const std::string& path, const std::vector<std::uint8_t>& bytes) {
+void write_file(const std::string& path, const std::vector<std::uint8_t>& bytes)
+{
     std::ofstream out(path, std::ios::binary);
     out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
     if (!out) {
@@ -299,7 +339,8 @@ void write_file(const std::string& path, const std::vector<std::uint8_t>& bytes)
 
 }  // namespace
 
-int main(int argc, char** argv) {
+int main(int argc, char** argv)
+{
     if (argc != 4) {
         std::fprintf(stderr, "usage: make_assets FONT.TXT TILES.TXT OUT_DIR\n");
         return 1;
@@ -310,7 +351,8 @@ int main(int argc, char** argv) {
     const std::string letters = std::string(LETTER_TILE_CHARACTERS) + std::string(SHEET_DIGITS);
     for (std::size_t i = 0; i < letters.size(); ++i) {
         auto& tile = sheet.tiles[FIRST_LETTER_TILE + i];
-        if (!tile) tile = letter_tile(glyphs, letters[i]);
+        if (!tile)
+            tile = letter_tile(glyphs, letters[i]);
     }
     std::vector<std::uint8_t> pixels(SHEET_WIDTH * SHEET_HEIGHT);
     for (int t = 0; t < TILE_COUNT; ++t) {

@@ -25,10 +25,10 @@ namespace fs = std::filesystem;
 
 constexpr int TILE_SIZE = 8;
 constexpr int SHEET_COLUMNS = 10;
-constexpr int ICON_TILES = 2;                       // tiles across and down
+constexpr int ICON_TILES = 2;                        // tiles across and down
 constexpr int ICON_PIXELS = ICON_TILES * TILE_SIZE;  // 16: every size is a whole multiple
 constexpr int MAX_SCALE = MAX_PNG_SCALE;
-constexpr int BLOCK_HEADER = 4;                     // width - 1, height - 1 as 16-bit words
+constexpr int BLOCK_HEADER = 4;  // width - 1, height - 1 as 16-bit words
 
 [[noreturn]] void fail(const std::string& line)
 {

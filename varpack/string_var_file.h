@@ -37,10 +37,10 @@ inline constexpr std::array<std::array<std::uint8_t, SIGNATURE_SIZE>, 2> SIGNATU
 }};
 
 struct StringVarFile {
-    int type = 85;                                        // 85 or 86
-    std::array<std::uint8_t, COMMENT_SIZE> comment{};     // 0x00 behind its text
-    std::string name;                                     // variable name, written unpadded
-    std::vector<std::uint8_t> data;                       // the string's bytes
+    int type = 85;                                     // 85 or 86
+    std::array<std::uint8_t, COMMENT_SIZE> comment{};  // 0x00 behind its text
+    std::string name;                                  // variable name, written unpadded
+    std::vector<std::uint8_t> data;                    // the string's bytes
 };
 
 // Type 86 gives the TI-86 signature; every other number the TI-85 one.
@@ -81,15 +81,15 @@ std::vector<std::uint8_t> encode_string_var_file(const StringVarFile& file);
 // Reading one back. A file that is not sound still gives every field that
 // could be read, beside one fault per thing wrong with it.
 struct StringVarFault {
-    std::size_t offset;     // the field's first byte; for a file cut short, its size
-    std::string what;       // the field ("checksum"), or "cut short"
+    std::size_t offset;  // the field's first byte; for a file cut short, its size
+    std::string what;    // the field ("checksum"), or "cut short"
     std::string found;
     std::string expected;
 };
 
 struct StringVarReading {
     StringVarFile file;
-    std::vector<StringVarFault> faults;   // by offset; empty for a sound file
+    std::vector<StringVarFault> faults;  // by offset; empty for a sound file
 };
 
 // Whether the bytes begin as every TI-85/TI-86 variable file does ("**TI8"),

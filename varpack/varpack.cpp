@@ -5,16 +5,15 @@
 // The usage text and the "Can't open" and "Can't create" messages end with
 // status 0, as they always have; a file it cannot convert correctly, and any
 // failure while reading or writing, end with status 1 and leave no output behind.
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <fcntl.h>
 #include <string>
 #include <string_view>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 #include "kit_info.h"
@@ -24,14 +23,16 @@ namespace {
 
 constexpr std::size_t READ_CHUNK = 65536;
 
-void say(const std::string& line) {
+void say(const std::string& line)
+{
     std::fputs(line.c_str(), stdout);
     std::fputc('\n', stdout);
 }
 
 constexpr const char* INSTALLED_NAME = "varpack";
 
-void print_help(const std::string& name) {
+void print_help(const std::string& name)
+{
     say("Usage: " + name + " <infile> [type] [<description words>]");
     say("       " + name + " --help | --version");
     say("");
@@ -55,45 +56,53 @@ void print_help(const std::string& name) {
 std::string quoted(std::string_view name) { return "'" + std::string(name) + "'"; }
 
 // Each word from the third on, followed by one space.
-std::string build_description(int argc, char** argv) {
+std::string build_description(int argc, char** argv)
+{
     const std::vector<std::string_view> words(argv + std::min(argc, 3), argv + argc);
     return description_of(words);
 }
 
 // Where the file name starts: the output is written beside the input.
-std::size_t file_name_start(std::string_view path) {
+std::size_t file_name_start(std::string_view path)
+{
     const std::size_t slash = path.rfind('/');
     return slash == std::string_view::npos ? 0 : slash + 1;
 }
 
 // Reads the whole input, but never more than limit + 1 bytes: one byte past
 // the limit is enough to refuse it. Returns false with errno on a read error.
-bool read_all(int fd, std::size_t limit, std::size_t expected, std::vector<std::uint8_t>& data) {
+bool read_all(int fd, std::size_t limit, std::size_t expected, std::vector<std::uint8_t>& data)
+{
     data.resize(std::min(expected, limit) + 1);
     std::size_t used = 0;
     for (;;) {
         if (used == data.size()) {
-            if (used > limit) break;
+            if (used > limit)
+                break;
             data.resize(std::min(used + READ_CHUNK, limit + 1));
         }
         const ssize_t got = ::read(fd, data.data() + used, data.size() - used);
         if (got < 0) {
-            if (errno == EINTR) continue;
+            if (errno == EINTR)
+                continue;
             return false;
         }
-        if (got == 0) break;
+        if (got == 0)
+            break;
         used += static_cast<std::size_t>(got);
     }
     data.resize(used);
     return true;
 }
 
-bool write_all(int fd, const std::vector<std::uint8_t>& bytes) {
+bool write_all(int fd, const std::vector<std::uint8_t>& bytes)
+{
     std::size_t done = 0;
     while (done < bytes.size()) {
         const ssize_t put = ::write(fd, bytes.data() + done, bytes.size() - done);
         if (put < 0) {
-            if (errno == EINTR) continue;
+            if (errno == EINTR)
+                continue;
             return false;
         }
         done += static_cast<std::size_t>(put);
@@ -101,13 +110,15 @@ bool write_all(int fd, const std::vector<std::uint8_t>& bytes) {
     return true;
 }
 
-int refuse(const std::string& line) {
+int refuse(const std::string& line)
+{
     say(line);
     return 1;
 }
 
 // A failure after the output was created: the half-written file must not stay.
-int abandon_output(const std::string& what, const std::string& output, int error) {
+int abandon_output(const std::string& what, const std::string& output, int error)
+{
     std::string line = "Can't " + what + " " + quoted(output) + ": " + std::strerror(error);
     if (::unlink(output.c_str()) == 0) {
         line += " (the partial file was removed)";
@@ -117,11 +128,13 @@ int abandon_output(const std::string& what, const std::string& output, int error
     return refuse(line);
 }
 
-int convert(const std::string& input, int type, const std::string& description) {
+int convert(const std::string& input, int type, const std::string& description)
+{
     const int in = ::open(input.c_str(), O_RDONLY | O_CLOEXEC);
     struct stat info {};
     if (in < 0 || ::fstat(in, &info) != 0 || S_ISDIR(info.st_mode)) {
-        if (in >= 0) ::close(in);
+        if (in >= 0)
+            ::close(in);
         say("Can't open " + quoted(input) + "!");
         return 0;
     }
@@ -132,10 +145,10 @@ int convert(const std::string& input, int type, const std::string& description) 
     file.name = variable_name_of(input);
     if (file.name.empty() || file.name.size() > MAX_NAME_LENGTH) {
         ::close(in);
-        const std::string why = file.name.empty()
-            ? "its name has nothing before the first point to name the variable"
-            : "the variable name " + quoted(file.name) + " has " + std::to_string(file.name.size()) +
-                  " characters, the calculators hold at most " + std::to_string(MAX_NAME_LENGTH);
+        const std::string why =
+            file.name.empty() ? "its name has nothing before the first point to name the variable"
+                              : "the variable name " + quoted(file.name) + " has " + std::to_string(file.name.size()) +
+                                    " characters, the calculators hold at most " + std::to_string(MAX_NAME_LENGTH);
         return refuse("Can't convert " + quoted(input) + ": " + why);
     }
 
@@ -160,8 +173,7 @@ int convert(const std::string& input, int type, const std::string& description) 
 
     // Written beside the input. The input is read in full first, so an output
     // that replaces the input itself still gets its whole content.
-    const std::string output =
-        input.substr(0, file_name_start(input)) + file.name + std::string(extension_of(type));
+    const std::string output = input.substr(0, file_name_start(input)) + file.name + std::string(extension_of(type));
     const std::vector<std::uint8_t> bytes = encode_string_var_file(file);
     const int out = ::open(output.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
     if (out < 0) {
@@ -173,7 +185,8 @@ int convert(const std::string& input, int type, const std::string& description) 
         ::close(out);
         return abandon_output("write", output, error);
     }
-    if (::close(out) != 0) return abandon_output("close", output, errno);
+    if (::close(out) != 0)
+        return abandon_output("close", output, errno);
 
     say("Converting done");
     return 0;
@@ -181,7 +194,8 @@ int convert(const std::string& input, int type, const std::string& description) 
 
 }  // namespace
 
-int main(int argc, char** argv) {
+int main(int argc, char** argv)
+{
     say("");
     say("VARPACK    a file into a calculator string, for Skyvane level makers");
     say("");

@@ -4,25 +4,23 @@
 // its files: the list of recovery copies, bringing one of them back,
 // opening a level file the user picked. Those requests are served between the editor's turns, never
 // inside a prompt.
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <deque>
+#include <emscripten/emscripten.h>
 #include <memory>
 #include <span>
 #include <string>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
-#include <emscripten/emscripten.h>
-
 #include "editor/editor.h"
+#include "editor/file_commands.h"
 #include "editor/recovery_commands.h"
 #include "editor/recovery_copies.h"
-#include "editor/file_commands.h"
 #include "level/level_format.h"
 #include "level/project_file.h"
 #include "platform/host_web.h"
@@ -41,18 +39,18 @@ constexpr const char* PROGRAM = "skyvane-editor";
 
 struct PageRequest {
     enum class Kind { Recover, Open } kind;
-    std::string name;   // Open: the level's name
-    int number = 0;     // Recover: the copy's number in the offered list, 1 the newest
+    std::string name;  // Open: the level's name
+    int number = 0;    // Recover: the copy's number in the offered list, 1 the newest
 };
 
 struct Page {
     std::unique_ptr<Editor> editor;
-    EditorState start_state;              // the cursors as start-up left them
+    EditorState start_state;  // the cursors as start-up left them
     std::deque<PageRequest> requests;
     bool offer_recovery = false;
-    std::vector<RecoveryCopy> offered;    // the copies the page lists, newest first
-    std::string copies_text;              // web_recovery_copies's text, kept for the script to read
-    std::string answer;                   // web_check_level_file's text, kept for the script to read
+    std::vector<RecoveryCopy> offered;  // the copies the page lists, newest first
+    std::string copies_text;            // web_recovery_copies's text, kept for the script to read
+    std::string answer;                 // web_check_level_file's text, kept for the script to read
 };
 
 Page page;
@@ -199,10 +197,7 @@ EMSCRIPTEN_KEEPALIVE const char* web_recovery_copies()
 }
 
 // Copy number of the offered list (1 the newest), to be brought back between two turns.
-EMSCRIPTEN_KEEPALIVE void web_recover(int number)
-{
-    page.requests.push_back({PageRequest::Kind::Recover, {}, number});
-}
+EMSCRIPTEN_KEEPALIVE void web_recover(int number) { page.requests.push_back({PageRequest::Kind::Recover, {}, number}); }
 
 }  // extern "C"
 

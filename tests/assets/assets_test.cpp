@@ -1,19 +1,17 @@
 // STD.FNT and TILS.PCX as the build leaves them beside the programs, checked
 // with third-party readers (Pillow, ImageMagick), and make_assets' refusals.
-#include <gtest/gtest.h>
-
-#include <sys/wait.h>
-
 #include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
+#include <gtest/gtest.h>
 #include <set>
 #include <sstream>
 #include <string>
 #include <string_view>
+#include <sys/wait.h>
 #include <vector>
 
 #include "tests/support/test_support.h"
@@ -26,7 +24,8 @@ constexpr int CELL = 8;
 constexpr std::string_view LETTER_TILES = "ABCDEFGHIJKLMNOPQRSTUVWXYZ.,?!";
 
 // Exit status of a shell command.
-int run(const std::string& command) {
+int run(const std::string& command)
+{
     int status = std::system(command.c_str());
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
@@ -40,7 +39,8 @@ protected:
 
 const fs::path& BIN_DIR = built_assets_folder();
 
-std::uint8_t glyph_row(const std::vector<std::uint8_t>& font, int code, int row) {
+std::uint8_t glyph_row(const std::vector<std::uint8_t>& font, int code, int row)
+{
     return font.at(2 + 16 * code + row);
 }
 
@@ -55,7 +55,8 @@ struct Decoded {
     std::vector<std::uint8_t> rgb;
 };
 
-Decoded decode_with_pillow(const fs::path& picture, const fs::path& dir) {
+Decoded decode_with_pillow(const fs::path& picture, const fs::path& dir)
+{
     write_text(dir / "decode.py",
                "import sys\n"
                "from PIL import Image\n"
@@ -67,7 +68,9 @@ Decoded decode_with_pillow(const fs::path& picture, const fs::path& dir) {
                "open(sys.argv[2] + '/pixels.bin', 'wb').write(im.tobytes())\n"
                "open(sys.argv[2] + '/rgb.bin', 'wb').write(im.convert('RGB').tobytes())\n");
     Decoded d;
-    EXPECT_EQ(run("/usr/bin/python3 '" + (dir / "decode.py").string() + "' '" + picture.string() + "' '" + dir.string() + "'"), 0);
+    EXPECT_EQ(run("/usr/bin/python3 '" + (dir / "decode.py").string() + "' '" + picture.string() + "' '" +
+                  dir.string() + "'"),
+              0);
     std::istringstream info(read_text(dir / "info.txt"));
     info >> d.width >> d.height >> d.mode >> d.format >> d.palette_length;
     d.palette = read_bytes(dir / "palette.bin");
@@ -77,7 +80,8 @@ Decoded decode_with_pillow(const fs::path& picture, const fs::path& dir) {
 }
 
 // The 64 palette indices of sheet cell t (t mod 10, t div 10).
-std::vector<std::uint8_t> tile_pixels(const Decoded& d, int t) {
+std::vector<std::uint8_t> tile_pixels(const Decoded& d, int t)
+{
     std::vector<std::uint8_t> out;
     for (int y = 0; y < CELL; ++y) {
         for (int x = 0; x < CELL; ++x) {
@@ -88,7 +92,8 @@ std::vector<std::uint8_t> tile_pixels(const Decoded& d, int t) {
 }
 
 // A glyph as a tile: ink 0 on paper 15, as the editor letters the sheet.
-std::vector<std::uint8_t> letter_pixels(const std::vector<std::uint8_t>& font, char ch) {
+std::vector<std::uint8_t> letter_pixels(const std::vector<std::uint8_t>& font, char ch)
+{
     std::vector<std::uint8_t> out;
     for (int y = 0; y < CELL; ++y) {
         for (int x = 0; x < CELL; ++x) {
@@ -98,7 +103,8 @@ std::vector<std::uint8_t> letter_pixels(const std::vector<std::uint8_t>& font, c
     return out;
 }
 
-TEST(AssetsFont, IsAn8x8FontWithEveryPrintableGlyphAndNoOthers) {
+TEST(AssetsFont, IsAn8x8FontWithEveryPrintableGlyphAndNoOthers)
+{
     const std::vector<std::uint8_t> font = read_bytes(BIN_DIR / "STD.FNT");
     ASSERT_EQ(font.size(), 4098u);
     EXPECT_EQ(font[0], 8);
@@ -115,7 +121,8 @@ TEST(AssetsFont, IsAn8x8FontWithEveryPrintableGlyphAndNoOthers) {
     }
 }
 
-TEST(AssetsFont, PrintableGlyphsAreAllDifferent) {
+TEST(AssetsFont, PrintableGlyphsAreAllDifferent)
+{
     const std::vector<std::uint8_t> font = read_bytes(BIN_DIR / "STD.FNT");
     ASSERT_EQ(font.size(), 4098u);
     std::set<std::vector<std::uint8_t>> seen;
@@ -126,31 +133,34 @@ TEST(AssetsFont, PrintableGlyphsAreAllDifferent) {
 }
 
 // They become tiles: a clear frame keeps neighbouring letter tiles apart.
-TEST(AssetsFont, LetterTileCharactersKeepAClearFrame) {
+TEST(AssetsFont, LetterTileCharactersKeepAClearFrame)
+{
     const std::vector<std::uint8_t> font = read_bytes(BIN_DIR / "STD.FNT");
     ASSERT_EQ(font.size(), 4098u);
     for (char ch : LETTER_TILES) {
         const int code = static_cast<unsigned char>(ch);
         EXPECT_EQ(glyph_row(font, code, 0), 0) << ch;
         EXPECT_EQ(glyph_row(font, code, 7), 0) << ch;
-        for (int row = 0; row < 8; ++row) EXPECT_EQ(glyph_row(font, code, row) & 0x81, 0) << ch << " row " << row;
+        for (int row = 0; row < 8; ++row)
+            EXPECT_EQ(glyph_row(font, code, row) & 0x81, 0) << ch << " row " << row;
     }
 }
 
 using AssetsTileSheet = AssetsDir;
 
-TEST_F(AssetsTileSheet, IsAnEvenWidthRunLengthPictureWithItsPaletteLast) {
+TEST_F(AssetsTileSheet, IsAnEvenWidthRunLengthPictureWithItsPaletteLast)
+{
     const std::vector<std::uint8_t> file = read_bytes(BIN_DIR / "TILS.PCX");
     ASSERT_GT(file.size(), 128u + 769u);
     const int width = file[8] + 256 * file[9] + 1;
     const int height = file[10] + 256 * file[11] + 1;
-    EXPECT_EQ(file[0], 10);  // manufacturer
-    EXPECT_EQ(file[1], 5);   // version
-    EXPECT_EQ(file[2], 1);   // run-length
-    EXPECT_EQ(file[3], 8);   // bits per pixel
+    EXPECT_EQ(file[0], 10);                               // manufacturer
+    EXPECT_EQ(file[1], 5);                                // version
+    EXPECT_EQ(file[2], 1);                                // run-length
+    EXPECT_EQ(file[3], 8);                                // bits per pixel
     EXPECT_EQ(file[4] | file[5] | file[6] | file[7], 0);  // Xmin, Ymin
-    EXPECT_EQ(file[65], 1);  // planes
-    EXPECT_EQ(file[66] + 256 * file[67], width);  // no padding byte per line
+    EXPECT_EQ(file[65], 1);                               // planes
+    EXPECT_EQ(file[66] + 256 * file[67], width);          // no padding byte per line
     EXPECT_EQ(width % 2, 0);
     EXPECT_GE(width, 80);
     EXPECT_GE(height, 120);
@@ -166,29 +176,35 @@ TEST_F(AssetsTileSheet, IsAnEvenWidthRunLengthPictureWithItsPaletteLast) {
     EXPECT_EQ(d.pixels.size(), static_cast<std::size_t>(width) * height);
 }
 
-TEST_F(AssetsTileSheet, ImageMagickSeesThePicturePillowSees) {
+TEST_F(AssetsTileSheet, ImageMagickSeesThePicturePillowSees)
+{
     const fs::path sheet = BIN_DIR / "TILS.PCX";
     const Decoded d = decode_with_pillow(sheet, dir);
-    ASSERT_EQ(run("/usr/bin/identify -format '%w %h %[type] %z' '" + sheet.string() + "' > '" + (dir / "id.txt").string() + "'"), 0);
+    ASSERT_EQ(run("/usr/bin/identify -format '%w %h %[type] %z' '" + sheet.string() + "' > '" +
+                  (dir / "id.txt").string() + "'"),
+              0);
     EXPECT_EQ(read_text(dir / "id.txt"), std::to_string(d.width) + " " + std::to_string(d.height) + " Palette 8");
     ASSERT_EQ(run("/usr/bin/convert '" + sheet.string() + "' -depth 8 'rgb:" + (dir / "im.rgb").string() + "'"), 0);
     EXPECT_TRUE(read_bytes(dir / "im.rgb") == d.rgb);
 }
 
-TEST_F(AssetsTileSheet, EveryPickerTileIsDrawnAndLettersMatchTheFont) {
+TEST_F(AssetsTileSheet, EveryPickerTileIsDrawnAndLettersMatchTheFont)
+{
     const Decoded d = decode_with_pillow(BIN_DIR / "TILS.PCX", dir);
     const std::vector<std::uint8_t> font = read_bytes(BIN_DIR / "STD.FNT");
     ASSERT_GE(d.width, 80);
     ASSERT_GE(d.height, 120);
     ASSERT_EQ(font.size(), 4098u);
     const std::vector<std::uint8_t> empty = tile_pixels(d, 0);
-    for (int t = 1; t < 110; ++t) EXPECT_NE(tile_pixels(d, t), empty) << "tile " << t << " is left as the empty cell";
+    for (int t = 1; t < 110; ++t)
+        EXPECT_NE(tile_pixels(d, t), empty) << "tile " << t << " is left as the empty cell";
     for (std::size_t i = 0; i < LETTER_TILES.size(); ++i) {
         EXPECT_EQ(tile_pixels(d, 110 + static_cast<int>(i)), letter_pixels(font, LETTER_TILES[i])) << LETTER_TILES[i];
     }
 }
 
-double luminance(const std::vector<std::uint8_t>& pal, int index) {
+double luminance(const std::vector<std::uint8_t>& pal, int index)
+{
     double sum = 0;
     constexpr std::array<double, 3> weight{0.2126, 0.7152, 0.0722};
     for (int c = 0; c < 3; ++c) {
@@ -199,18 +215,22 @@ double luminance(const std::vector<std::uint8_t>& pal, int index) {
     return sum;
 }
 
-double contrast(const std::vector<std::uint8_t>& pal, int a, int b) {
+double contrast(const std::vector<std::uint8_t>& pal, int a, int b)
+{
     double la = luminance(pal, a), lb = luminance(pal, b);
     return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
 }
 
-double distance(const std::vector<std::uint8_t>& pal, int a, int b) {
+double distance(const std::vector<std::uint8_t>& pal, int a, int b)
+{
     double sum = 0;
-    for (int c = 0; c < 3; ++c) sum += std::pow(pal.at(a * 3 + c) - pal.at(b * 3 + c), 2);
+    for (int c = 0; c < 3; ++c)
+        sum += std::pow(pal.at(a * 3 + c) - pal.at(b * 3 + c), 2);
     return std::sqrt(sum);
 }
 
-TEST_F(AssetsTileSheet, ScreenColoursAreReadableAndDistinct) {
+TEST_F(AssetsTileSheet, ScreenColoursAreReadableAndDistinct)
+{
     const Decoded d = decode_with_pillow(BIN_DIR / "TILS.PCX", dir);
     ASSERT_EQ(d.palette.size(), 768u);
     const int sky = d.pixels.at(0);  // the empty cell, most of the stage view
@@ -226,7 +246,8 @@ TEST_F(AssetsTileSheet, ScreenColoursAreReadableAndDistinct) {
         {"title and author prompts", 15, 0},
         {"letters on letter tiles", 0, 15},
     };
-    for (const Pair& p : readable) EXPECT_GE(contrast(d.palette, p.a, p.b), 4.5) << p.what;
+    for (const Pair& p : readable)
+        EXPECT_GE(contrast(d.palette, p.a, p.b), 4.5) << p.what;
     // Marks must stand out from what they lie on.
     const Pair distinct[] = {
         {"panel from the screen background", 16, 0},
@@ -236,32 +257,37 @@ TEST_F(AssetsTileSheet, ScreenColoursAreReadableAndDistinct) {
         {"track below the view", 11, 0},
         {"fill of a picture cut short", 255, 0},
     };
-    for (const Pair& p : distinct) EXPECT_GE(distance(d.palette, p.a, p.b), 24.0) << p.what;
+    for (const Pair& p : distinct)
+        EXPECT_GE(distance(d.palette, p.a, p.b), 24.0) << p.what;
     EXPECT_LT(luminance(d.palette, 16), 0.1) << "the panel stays dark behind its text";
 }
 
 using AssetsBuilder = AssetsDir;
 
 // make_assets on dir/font.txt and dir/tiles.txt, writing into dir.
-int run_builder(const fs::path& dir, const std::string& redirect) {
-    return run(std::string(MAKE_ASSETS) + " '" + (dir / "font.txt").string() + "' '" + (dir / "tiles.txt").string() + "' '" +
-               dir.string() + "'" + redirect);
+int run_builder(const fs::path& dir, const std::string& redirect)
+{
+    return run(std::string(MAKE_ASSETS) + " '" + (dir / "font.txt").string() + "' '" + (dir / "tiles.txt").string() +
+               "' '" + dir.string() + "'" + redirect);
 }
 
-constexpr std::string_view GOOD_FONT = "char 65\n..####..\n.##..##.\n.##..##.\n.######.\n.##..##.\n.##..##.\n........\n........\n";
+constexpr std::string_view GOOD_FONT =
+    "char 65\n..####..\n.##..##.\n.##..##.\n.######.\n.##..##.\n.##..##.\n........\n........\n";
 constexpr std::string_view GOOD_PALETTE = "palette\n0 k 0 0 0\n15 w 255 255 255\n1 a 10 20 30\n2 b 40 50 60\nend\n";
 
 // A group picture is cut into its tiles in reading order; '-' keeps a cell
 // out, and every tile not drawn is the empty cell or a letter.
-TEST_F(AssetsBuilder, CutsGroupPicturesIntoTheirTiles) {
+TEST_F(AssetsBuilder, CutsGroupPicturesIntoTheirTiles)
+{
     write_text(dir / "font.txt", GOOD_FONT);
-    write_text(dir / "tiles.txt", std::string(GOOD_PALETTE) +
-                                      "tile 0\nkkkkkkkk\nkkkkkkkk\nkkkkkkkk\nkkkkkkkk\nkkkkkkkk\nkkkkkkkk\nkkkkkkkk\nkkkkkkkk\n"
-                                      "group\n5 -\n- 19\ndraw\n"
-                                      "aaaaaaaabbbbbbbb\naaaaaaaabbbbbbbb\naaaaaaaabbbbbbbb\naaaaaaaabbbbbbbb\n"
-                                      "aaaaaaaabbbbbbbb\naaaaaaaabbbbbbbb\naaaaaaaabbbbbbbb\nabaaaaaabbbbbbbb\n"
-                                      "wwwwwwwwbbbbbbbb\nwwwwwwwwbbbbbbbb\nwwwwwwwwbbbbbbbb\nwwwwwwwwbbbbbbbb\n"
-                                      "wwwwwwwwbbbbbbbb\nwwwwwwwwbbbbbbbb\nwwwwwwwwbbbbbbbb\nwwwwwwwwbbbbbbba\n");
+    write_text(dir / "tiles.txt",
+               std::string(GOOD_PALETTE) +
+                   "tile 0\nkkkkkkkk\nkkkkkkkk\nkkkkkkkk\nkkkkkkkk\nkkkkkkkk\nkkkkkkkk\nkkkkkkkk\nkkkkkkkk\n"
+                   "group\n5 -\n- 19\ndraw\n"
+                   "aaaaaaaabbbbbbbb\naaaaaaaabbbbbbbb\naaaaaaaabbbbbbbb\naaaaaaaabbbbbbbb\n"
+                   "aaaaaaaabbbbbbbb\naaaaaaaabbbbbbbb\naaaaaaaabbbbbbbb\nabaaaaaabbbbbbbb\n"
+                   "wwwwwwwwbbbbbbbb\nwwwwwwwwbbbbbbbb\nwwwwwwwwbbbbbbbb\nwwwwwwwwbbbbbbbb\n"
+                   "wwwwwwwwbbbbbbbb\nwwwwwwwwbbbbbbbb\nwwwwwwwwbbbbbbbb\nwwwwwwwwbbbbbbba\n");
     ASSERT_EQ(run_builder(dir, ""), 0);
     const Decoded d = decode_with_pillow(dir / "TILS.PCX", dir);
     ASSERT_EQ(d.width, 80);
@@ -271,16 +297,19 @@ TEST_F(AssetsBuilder, CutsGroupPicturesIntoTheirTiles) {
     tile19[63] = 1;
     EXPECT_EQ(tile_pixels(d, 5), tile5);
     EXPECT_EQ(tile_pixels(d, 19), tile19);
-    for (int t : {6, 15, 109}) EXPECT_EQ(tile_pixels(d, t), empty) << "tile " << t;
+    for (int t : {6, 15, 109})
+        EXPECT_EQ(tile_pixels(d, t), empty) << "tile " << t;
     EXPECT_EQ(tile_pixels(d, 110), letter_pixels(read_bytes(dir / "STD.FNT"), 'A'));
     EXPECT_EQ(tile_pixels(d, 111), std::vector<std::uint8_t>(64, 15)) << "B is blank in this font";
     EXPECT_EQ(d.palette[15 * 3], 255);
     EXPECT_EQ(d.palette[2 * 3 + 1], 50);
 }
 
-TEST_F(AssetsBuilder, RefusesFaultyDrawingsAndWritesNothing) {
+TEST_F(AssetsBuilder, RefusesFaultyDrawingsAndWritesNothing)
+{
     std::string rows;
-    for (int i = 0; i < 8; ++i) rows += "kkkkkkkk\n";
+    for (int i = 0; i < 8; ++i)
+        rows += "kkkkkkkk\n";
     const std::string good_tiles = std::string(GOOD_PALETTE) + "tile 0\n" + rows;
     struct Case {
         const char* what;
@@ -296,19 +325,21 @@ TEST_F(AssetsBuilder, RefusesFaultyDrawingsAndWritesNothing) {
         {"palette without end", std::string(GOOD_FONT), "palette\n0 k 0 0 0\n", "tiles.txt:2:"},
         {"palette symbol twice", std::string(GOOD_FONT), "palette\n0 k 0 0 0\n1 k 9 9 9\nend\n", "tiles.txt:3:"},
         {"colour above 255", std::string(GOOD_FONT), "palette\n0 k 0 0 256\nend\n", "tiles.txt:2:"},
-        {"unknown symbol in a tile", std::string(GOOD_FONT), std::string(GOOD_PALETTE) + "tile 0\n" + rows.substr(0, 9 * 7) + "kkkZkkkk\n",
-         "tiles.txt:15:"},
+        {"unknown symbol in a tile", std::string(GOOD_FONT),
+         std::string(GOOD_PALETTE) + "tile 0\n" + rows.substr(0, 9 * 7) + "kkkZkkkk\n", "tiles.txt:15:"},
         {"tile drawn twice", std::string(GOOD_FONT), good_tiles + "group\n1 0\ndraw\n", "tiles.txt:17:"},
         {"tile drawn twice in one group", std::string(GOOD_FONT), good_tiles + "group\n1\n1\ndraw\n", "tiles.txt:18:"},
         {"tile number out of range", std::string(GOOD_FONT), good_tiles + "tile 150\n", "tiles.txt:16:"},
-        {"group rows of different lengths", std::string(GOOD_FONT), good_tiles + "group\n1 2\n3\ndraw\n", "tiles.txt:18:"},
+        {"group rows of different lengths", std::string(GOOD_FONT), good_tiles + "group\n1 2\n3\ndraw\n",
+         "tiles.txt:18:"},
         {"no empty cell drawn", std::string(GOOD_FONT), std::string(GOOD_PALETTE) + "tile 1\n" + rows, "tiles.txt:15:"},
     };
     for (const Case& c : cases) {
         write_text(dir / "font.txt", c.font);
         write_text(dir / "tiles.txt", c.tiles);
         EXPECT_EQ(run_builder(dir, " 2> '" + (dir / "err.txt").string() + "'"), 1) << c.what;
-        EXPECT_NE(read_text(dir / "err.txt").find(c.where), std::string::npos) << c.what << ": " << read_text(dir / "err.txt");
+        EXPECT_NE(read_text(dir / "err.txt").find(c.where), std::string::npos)
+            << c.what << ": " << read_text(dir / "err.txt");
         EXPECT_FALSE(fs::exists(dir / "STD.FNT")) << c.what;
         EXPECT_FALSE(fs::exists(dir / "TILS.PCX")) << c.what;
     }

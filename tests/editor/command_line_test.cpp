@@ -15,9 +15,10 @@ namespace {
 namespace fs = std::filesystem;
 
 // The editor in dir with no desktop to open a window on, HOME set to home.
-ProcessResult run_editor(const fs::path& dir, const std::vector<std::string>& args, const fs::path& home = "/nonexistent")
+ProcessResult run_editor(const fs::path& dir, const std::vector<std::string>& args,
+                         const fs::path& home = "/nonexistent")
 {
-    std::vector<std::string> command{"env", "-u", "DISPLAY", "-u", "WAYLAND_DISPLAY", "HOME=" + home.string(),
+    std::vector<std::string> command{"env",      "-u", "DISPLAY", "-u", "WAYLAND_DISPLAY", "HOME=" + home.string(),
                                      EDITOR_PATH};
     command.insert(command.end(), args.begin(), args.end());
     return run_process(dir, command);
@@ -42,8 +43,8 @@ TEST(EditorCommandLine, HelpAndVersionNeedNoDisplay)
     EXPECT_EQ(help.out.rfind("Usage: editor [--levels-folder] [--recover [N]]\n", 0), 0u) << help.out;
     // The options, the keys in short, and where the files come from and go.
     for (const std::string wanted : {"--levels-folder", "--recover", "--list-recovery", "--discard-recovery", "--help",
-                                     "--version", "~/Skyvane", "Esc", "F2", "F3", "a d w s", "Ctrl+Z", "NAME.OBJ", "MKLVL.BAT", "STD.FNT", "TILS.PCX",
-                                     "$XDG_STATE_HOME/skyvane/", KIT_DATA_DIR})
+                                     "--version", "~/Skyvane", "Esc", "F2", "F3", "a d w s", "Ctrl+Z", "NAME.OBJ",
+                                     "MKLVL.BAT", "STD.FNT", "TILS.PCX", "$XDG_STATE_HOME/skyvane/", KIT_DATA_DIR})
         EXPECT_NE(help.out.find(wanted), std::string::npos) << wanted;
     for (std::size_t start = 0, end; (end = help.out.find('\n', start)) != std::string::npos; start = end + 1)
         EXPECT_LT(end - start, 80u) << help.out.substr(start, end - start);
@@ -113,12 +114,13 @@ TEST(EditorCommandLine, RecoverWithoutASoundCopyEndsBeforeAnyWindow)
     for (const bool damaged : {false, true}) {
         SCOPED_TRACE(damaged ? "damaged" : "none");
         if (damaged) {
-            const RecoveryFile file = recovery_file_for(state / "skyvane", fs::canonical(folder.path), "20260101-000000-1");
+            const RecoveryFile file =
+                recovery_file_for(state / "skyvane", fs::canonical(folder.path), "20260101-000000-1");
             fs::create_directories(file.folder);
             std::ofstream(file.copy) << "not a level";
         }
-        std::vector<std::string> command{"env", "-u", "DISPLAY", "-u", "WAYLAND_DISPLAY", env[0], EDITOR_PATH,
-                                         "--recover"};
+        std::vector<std::string> command{"env",  "-u",        "DISPLAY",  "-u", "WAYLAND_DISPLAY",
+                                         env[0], EDITOR_PATH, "--recover"};
         const ProcessResult run = run_process(folder.path, command);
         EXPECT_EQ(run.status, 1);
         EXPECT_EQ(run.out, "");
@@ -135,8 +137,8 @@ TEST(EditorCommandLine, RecoveryCopiesAreListedAndDiscardedWithoutADisplay)
     TempFolder folder;
     const fs::path state = folder.path / "state";
     const auto editor = [&](const std::vector<std::string>& args) {
-        std::vector<std::string> command{"env", "-u", "DISPLAY", "-u", "WAYLAND_DISPLAY",
-                                         "XDG_STATE_HOME=" + state.string(), EDITOR_PATH};
+        std::vector<std::string> command{
+            "env", "-u", "DISPLAY", "-u", "WAYLAND_DISPLAY", "XDG_STATE_HOME=" + state.string(), EDITOR_PATH};
         command.insert(command.end(), args.begin(), args.end());
         return run_process(folder.path, command);
     };

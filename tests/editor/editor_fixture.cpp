@@ -2,13 +2,12 @@
 #include "tests/editor/editor_fixture.h"
 
 #include <cstdlib>
-
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include "gfx/frame_buffer.h"
-#include "platform/bios.h"
 #include "lib/key_script.h"
+#include "platform/bios.h"
 
 const char* headless_runner_path() { return EDITOR_HEADLESS_PATH; }
 
@@ -130,8 +129,8 @@ std::uint8_t EditorTest::pixel(int x, int y) const { return frame().pixels[y * 3
                 const int got = shown.pixels[(y + r) * 320 + px];
                 if (got != (set ? fg : bg))
                     return ::testing::AssertionFailure()
-                           << "\"" << text << "\" at (" << x << ", " << y << "): character " << i << " pixel ("
-                           << px << ", " << y + r << ") is " << got << ", not " << int(set ? fg : bg);
+                           << "\"" << text << "\" at (" << x << ", " << y << "): character " << i << " pixel (" << px
+                           << ", " << y + r << ") is " << got << ", not " << int(set ? fg : bg);
             }
     }
     return ::testing::AssertionSuccess();
@@ -142,9 +141,8 @@ std::uint8_t EditorTest::pixel(int x, int y) const { return frame().pixels[y * 3
     for (int r = 0; r < 8; ++r)
         for (int c = 0; c < 8; ++c)
             if (shown.pixels[(y + r) * 320 + x + c] != tile_sheet[tile][4 + 8 * r + c])
-                return ::testing::AssertionFailure()
-                       << "cell at (" << x << ", " << y << ") differs from tile " << tile << " at pixel ("
-                       << x + c << ", " << y + r << ")";
+                return ::testing::AssertionFailure() << "cell at (" << x << ", " << y << ") differs from tile " << tile
+                                                     << " at pixel (" << x + c << ", " << y + r << ")";
     return ::testing::AssertionSuccess();
 }
 
@@ -157,8 +155,8 @@ std::uint8_t EditorTest::pixel(int x, int y) const { return frame().pixels[y * 3
             const int want = border ? colour : tile_sheet[tile][4 + 8 * r + c];
             const int got = shown.pixels[(y + r) * 320 + x + c];
             if (got != want)
-                return ::testing::AssertionFailure() << "cursor cell at (" << x << ", " << y << "): pixel ("
-                                                     << x + c << ", " << y + r << ") is " << got << ", not " << want;
+                return ::testing::AssertionFailure() << "cursor cell at (" << x << ", " << y << "): pixel (" << x + c
+                                                     << ", " << y + r << ") is " << got << ", not " << want;
         }
     return ::testing::AssertionSuccess();
 }

@@ -3,10 +3,9 @@
 // and checks of the frames it shows.
 #pragma once
 
-#include <gtest/gtest.h>
-
 #include <cstdint>
 #include <filesystem>
+#include <gtest/gtest.h>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -54,8 +53,8 @@ public:
     std::uint8_t pixel(int x, int y) const;
 
     // The text as STD.FNT's 8 x 8 glyphs in fg on bg with its top-left at (x, y).
-    ::testing::AssertionResult shows_text(const HeadlessFrame& shown, int x, int y, std::uint8_t fg,
-                                          std::uint8_t bg, std::string_view text) const;
+    ::testing::AssertionResult shows_text(const HeadlessFrame& shown, int x, int y, std::uint8_t fg, std::uint8_t bg,
+                                          std::string_view text) const;
     // The 8 x 8 cell at (x, y) holds tile t of the tile sheet.
     ::testing::AssertionResult shows_tile(const HeadlessFrame& shown, int x, int y, int tile) const;
     // The 8 x 8 cell at (x, y) is tile t under a cursor: its border pixels in
@@ -80,9 +79,9 @@ const char* headless_runner_path();
 std::string shell_quoted(const std::string& word);
 
 struct ProcessResult {
-    int status;        // exit status, or 128 + signal number
-    std::string out;   // standard output
-    std::string err;   // standard error
+    int status;       // exit status, or 128 + signal number
+    std::string out;  // standard output
+    std::string err;  // standard error
 };
 
 // Runs command (the program, then its arguments) in dir with an empty

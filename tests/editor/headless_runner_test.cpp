@@ -51,10 +51,7 @@ void expect_farewell(const RunnerResult& run, Unsaved unsaved = Unsaved::None)
 // A copy of the runner in a folder of its own, without the files the build
 // puts beside the runner: it finds them only where a test puts them.
 struct LoneRunner {
-    LoneRunner()
-    {
-        fs::copy_file(headless_runner_path(), folder.path / "editor_headless");
-    }
+    LoneRunner() { fs::copy_file(headless_runner_path(), folder.path / "editor_headless"); }
     ProcessResult run_in(const fs::path& dir, const std::vector<std::string>& args) const
     {
         std::vector<std::string> command{(folder.path / "editor_headless").string()};
@@ -70,7 +67,7 @@ TEST(EditorRunner, StartUpFailuresPrintOneLineAndExitWithOne)
 {
     struct Case {
         const char* name;
-        const char* file;      // the data file at fault
+        const char* file;  // the data file at fault
         const char* expected;
     };
     const Case cases[] = {
@@ -110,9 +107,8 @@ TEST(EditorRunner, StartUpFailuresPrintOneLineAndExitWithOne)
         EXPECT_FALSE(fs::exists(folder.path / "shot.png"));
         // Where it looked, on the error output: all three folders in order,
         // and which file it used when one was there.
-        const std::string looked = std::string(c.file) + ": looked in the working folder (" +
-                                   folder.path.string() + "), " + KIT_DATA_DIR + " and " +
-                                   runner.folder.path.string() + "; ";
+        const std::string looked = std::string(c.file) + ": looked in the working folder (" + folder.path.string() +
+                                   "), " + KIT_DATA_DIR + " and " + runner.folder.path.string() + "; ";
         EXPECT_EQ(run.err, looked + (missing ? "none of them holds it\n" : std::string("used ") + c.file + "\n"));
     }
 }
@@ -155,7 +151,7 @@ TEST(EditorRunner, FindsItsFilesInTheWorkingFolderFirstThenBesideItself)
 TEST(EditorRunner, HelpAndVersionNeedNoFilesAndEndWithZero)
 {
     TempFolder empty;
-    const LoneRunner runner;   // nothing to load anywhere, and none needed
+    const LoneRunner runner;  // nothing to load anywhere, and none needed
     const ProcessResult version = runner.run_in(empty.path, {"--version"});
     EXPECT_EQ(version.status, 0);
     EXPECT_EQ(version.out, std::string("skyvane-editor-headless ") + KIT_VERSION + "\n");
@@ -165,9 +161,8 @@ TEST(EditorRunner, HelpAndVersionNeedNoFilesAndEndWithZero)
     EXPECT_EQ(help.status, 0);
     EXPECT_EQ(help.err, "");
     EXPECT_EQ(help.out.rfind("usage: editor_headless [--keys SCRIPT_TEXT]", 0), 0u) << help.out;
-    for (const char* option :
-         {"--keys", "--png", "--raw", "--every-frame", "--scale", "--recover", "--list-recovery",
-          "--discard-recovery", "--help", "--version"})
+    for (const char* option : {"--keys", "--png", "--raw", "--every-frame", "--scale", "--recover", "--list-recovery",
+                               "--discard-recovery", "--help", "--version"})
         EXPECT_NE(help.out.find(option), std::string::npos) << option;
     for (std::size_t start = 0, end; (end = help.out.find('\n', start)) != std::string::npos; start = end + 1)
         EXPECT_LT(end - start, 80u) << help.out.substr(start, end - start);
@@ -193,9 +188,13 @@ TEST(EditorRunner, ScriptFileAndBadScripts)
     expect_farewell(run_in(folder.path, {"keys.txt"}));
     EXPECT_TRUE(fs::exists(folder.path / "SAVED.OBJ"));
 
-    for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
-             {"--keys", "Right Sideways"}, {"--keys", "\"open"}, {"--keys", "Right*x"}, {"no-such-file.txt"},
-             {"--scale", "0"}, {"--png"}, {"--bogus"}}) {
+    for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{{"--keys", "Right Sideways"},
+                                                                                      {"--keys", "\"open"},
+                                                                                      {"--keys", "Right*x"},
+                                                                                      {"no-such-file.txt"},
+                                                                                      {"--scale", "0"},
+                                                                                      {"--png"},
+                                                                                      {"--bogus"}}) {
         const RunnerResult run = run_in(folder.path, args);
         EXPECT_EQ(run.status, 2) << args[0];
         EXPECT_EQ(run.out, "");
@@ -217,13 +216,14 @@ TEST(EditorRunner, PngAndRawHoldTheSameLastFrame)
     EXPECT_EQ(raw[15 * 320 + 31], 13);
     EXPECT_EQ(raw[8 * 320 + 158], 12);
 
-    const std::string script = "import sys\n"
-                               "from PIL import Image\n"
-                               "im = Image.open(sys.argv[1])\n"
-                               "assert im.mode == 'P', im.mode\n"
-                               "open(sys.argv[2], 'wb').write(bytes(im.getdata()))\n"
-                               "open(sys.argv[3], 'wb').write(bytes(im.getpalette()[:768]))\n"
-                               "print(im.size[0], im.size[1])\n";
+    const std::string script =
+        "import sys\n"
+        "from PIL import Image\n"
+        "im = Image.open(sys.argv[1])\n"
+        "assert im.mode == 'P', im.mode\n"
+        "open(sys.argv[2], 'wb').write(bytes(im.getdata()))\n"
+        "open(sys.argv[3], 'wb').write(bytes(im.getpalette()[:768]))\n"
+        "print(im.size[0], im.size[1])\n";
     std::ofstream(folder.path / "read.py") << script;
     for (const char* scale : {"1", "2"}) {
         SCOPED_TRACE(scale);
@@ -258,14 +258,13 @@ TEST(EditorRunner, EveryFrameWritesNumberedPictures)
         if (entry.path().extension() == ".raw")
             names.push_back(entry.path().filename().string());
     std::sort(names.begin(), names.end());
-    const std::vector<std::string> expected = {"f-0001.raw", "f-0002.raw", "f-0003.raw", "f-0004.raw",
-                                               "f-0005.raw"};
+    const std::vector<std::string> expected = {"f-0001.raw", "f-0002.raw", "f-0003.raw", "f-0004.raw", "f-0005.raw"};
     EXPECT_EQ(names, expected);
     const std::vector<std::uint8_t> first = read_bytes(folder.path / "f-0001.raw");
     const std::vector<std::uint8_t> second = read_bytes(folder.path / "f-0002.raw");
     ASSERT_EQ(first.size(), 64768u);
-    EXPECT_EQ(first[0], 13);      // stage cursor at column 0
-    EXPECT_EQ(second[8], 13);     // then at column 1
+    EXPECT_EQ(first[0], 13);   // stage cursor at column 0
+    EXPECT_EQ(second[8], 13);  // then at column 1
 }
 
 }  // namespace

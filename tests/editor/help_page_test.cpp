@@ -61,7 +61,7 @@ std::set<std::string> keys_on_page()
                 continue;
             std::string text = span.text;
             if (span.colour == OTHER_KEYS)
-                text = text.substr(1, text.size() - 2);   // inside the brackets
+                text = text.substr(1, text.size() - 2);  // inside the brackets
             std::istringstream words(text);
             std::string word, modifier;
             while (words >> word) {
@@ -90,17 +90,17 @@ TEST_F(HelpPage, NamesEveryKeyOfTheKeyTable)
     for (const char* name : {"A", "M", "Z", ".", ",", "?", "!", "Alt+Enter"})
         EXPECT_EQ(shown.count(name), 1u) << name;
     // Keys and gestures that Shift and Ctrl make of others.
-    for (const char* name : {"Shift+Left", "Shift+Right", "Shift+Up", "Shift+Down", "Shift+Home", "Shift+End",
-                             "Shift+PgUp", "Shift+PgDn", "Shift+Ctrl+V", "Shift+drag", "Ctrl+click",
-                             "Ctrl+Shift+click", "Del"})
+    for (const char* name :
+         {"Shift+Left", "Shift+Right", "Shift+Up", "Shift+Down", "Shift+Home", "Shift+End", "Shift+PgUp", "Shift+PgDn",
+          "Shift+Ctrl+V", "Shift+drag", "Ctrl+click", "Ctrl+Shift+click", "Del"})
         EXPECT_EQ(shown.count(name), 1u) << name;
 }
 
 TEST_F(HelpPage, SpansOfARowKeepTheirOrderAndColours)
 {
     const std::vector<HelpSpan> spans = help_row_spans("^UNDO^ {Ctrl+Z} (Alt+[) undo");
-    const HelpSpan want[] = {{0, 12, "UNDO"},      {4, 15, " "},   {5, 11, "Ctrl+Z"},
-                             {11, 15, " "},        {12, 13, "(Alt+[)"}, {19, 15, " undo"}};
+    const HelpSpan want[] = {{0, 12, "UNDO"}, {4, 15, " "},        {5, 11, "Ctrl+Z"},
+                             {11, 15, " "},   {12, 13, "(Alt+[)"}, {19, 15, " undo"}};
     ASSERT_EQ(spans.size(), std::size(want));
     for (std::size_t i = 0; i < spans.size(); ++i) {
         EXPECT_EQ(spans[i].column, want[i].column) << i;
@@ -112,32 +112,33 @@ TEST_F(HelpPage, SpansOfARowKeepTheirOrderAndColours)
 
 TEST_F(HelpPage, DrawsEveryRowInItsColoursOnAClearScreen)
 {
-  for (int page = 0; page < HELP_PAGE_COUNT; ++page) {
-    SCOPED_TRACE("page " + std::to_string(page + 1));
-    draw_help_page(page);
-    flip();
-    const HeadlessFrame& shown = frame();
-    std::set<int> text_pixels;
-    for (int r = 0; r < HELP_ROWS; ++r) {
-        const std::uint8_t background = r == 0 ? TITLE_BAND : PAGE;
-        for (const HelpSpan& span : help_row_spans(HELP_PAGES[static_cast<std::size_t>(page)][static_cast<std::size_t>(r)])) {
-            EXPECT_TRUE(shows_text(shown, 8 * span.column, 8 * r, span.colour, background, span.text));
-            for (int y = 8 * r; y < 8 * r + 8; ++y)
-                for (int x = 8 * span.column; x < 8 * (span.column + static_cast<int>(span.text.size())); ++x)
-                    text_pixels.insert(y * SCREEN_WIDTH + x);
+    for (int page = 0; page < HELP_PAGE_COUNT; ++page) {
+        SCOPED_TRACE("page " + std::to_string(page + 1));
+        draw_help_page(page);
+        flip();
+        const HeadlessFrame& shown = frame();
+        std::set<int> text_pixels;
+        for (int r = 0; r < HELP_ROWS; ++r) {
+            const std::uint8_t background = r == 0 ? TITLE_BAND : PAGE;
+            for (const HelpSpan& span :
+                 help_row_spans(HELP_PAGES[static_cast<std::size_t>(page)][static_cast<std::size_t>(r)])) {
+                EXPECT_TRUE(shows_text(shown, 8 * span.column, 8 * r, span.colour, background, span.text));
+                for (int y = 8 * r; y < 8 * r + 8; ++y)
+                    for (int x = 8 * span.column; x < 8 * (span.column + static_cast<int>(span.text.size())); ++x)
+                        text_pixels.insert(y * SCREEN_WIDTH + x);
+            }
         }
+        // Everything else is the page's background, the title row its band.
+        for (int i = 0; i < SCREEN_SIZE; ++i)
+            if (text_pixels.count(i) == 0) {
+                ASSERT_EQ(shown.pixels[i], i < 8 * SCREEN_WIDTH ? TITLE_BAND : PAGE)
+                    << "pixel (" << i % SCREEN_WIDTH << ", " << i / SCREEN_WIDTH << ")";
+            }
+        // All four colours of the markup are on the page.
+        std::set<int> colours(shown.pixels.begin(), shown.pixels.end());
+        for (const int colour : {11, 12, page == 0 ? 13 : 15, 15})
+            EXPECT_EQ(colours.count(colour), 1u) << colour;
     }
-    // Everything else is the page's background, the title row its band.
-    for (int i = 0; i < SCREEN_SIZE; ++i)
-        if (text_pixels.count(i) == 0) {
-            ASSERT_EQ(shown.pixels[i], i < 8 * SCREEN_WIDTH ? TITLE_BAND : PAGE)
-                << "pixel (" << i % SCREEN_WIDTH << ", " << i / SCREEN_WIDTH << ")";
-        }
-    // All four colours of the markup are on the page.
-    std::set<int> colours(shown.pixels.begin(), shown.pixels.end());
-    for (const int colour : {11, 12, page == 0 ? 13 : 15, 15})
-        EXPECT_EQ(colours.count(colour), 1u) << colour;
-  }
 }
 
 // F12 opens the first page; PgDn and PgUp turn them, and stay at the ends;
@@ -158,12 +159,12 @@ TEST_F(HelpPage, PgDnAndPgUpTurnThePagesAndTheTopRowSaysHow)
     };
     headless_push_extended(SCAN_F12);
     headless_push_extended(SCAN_PAGE_DOWN);
-    ASSERT_EQ(editor_turn(editor), TurnResult::Closed);   // the pages wait for more
+    ASSERT_EQ(editor_turn(editor), TurnResult::Closed);  // the pages wait for more
     EXPECT_TRUE(page_shown(2));
     headless_push_extended(SCAN_F12);
     headless_push_extended(SCAN_PAGE_DOWN);
     ASSERT_EQ(editor_turn(editor), TurnResult::Closed);
-    EXPECT_TRUE(page_shown(2));   // the last page stays
+    EXPECT_TRUE(page_shown(2));  // the last page stays
     headless_push_extended(SCAN_F12);
     for (const PcCode scan : {SCAN_PAGE_DOWN, SCAN_PAGE_UP, SCAN_PAGE_UP})
         headless_push_extended(scan);

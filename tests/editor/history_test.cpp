@@ -1,21 +1,19 @@
 // Undo and redo over the level: every kind of step, groups, dropping the
 // redo steps, and the limits of the history.
-#include <gtest/gtest.h>
-
-#include <dlfcn.h>
-#include <malloc.h>
-#include <zlib.h>
-
 #include <algorithm>
 #include <cstring>
+#include <dlfcn.h>
 #include <filesystem>
 #include <functional>
+#include <gtest/gtest.h>
+#include <malloc.h>
 #include <random>
 #include <vector>
+#include <zlib.h>
 
-#include "level/project_file.h"
-#include "editor/history.h"
 #include "editor/editing.h"
+#include "editor/history.h"
+#include "level/project_file.h"
 #include "tests/editor/editor_fixture.h"
 #include "tests/editor/model_print.h"
 
@@ -94,27 +92,31 @@ struct StepCase {
 
 const StepCase STEP_CASES[] = {
     {"place with its partner", [](Model& m) { place_selected_tile(m.level, m.state); }},
-    {"place at the last column", [](Model& m) {
+    {"place at the last column",
+     [](Model& m) {
          m.state.cursor_column = 127;
          m.state.scroll_column = 112;
          place_selected_tile(m.level, m.state);
      }},
     {"clear", [](Model& m) { clear_cell(m.level, m.state); }},
-    {"fill row", [](Model& m) {
+    {"fill row",
+     [](Model& m) {
          m.state.selected_tile = 3;
          fill_row(m.level, m.state);
      }},
     {"brush", [](Model& m) { stamp_brush(m.level, m.state, 0); }},
     {"letter", [](Model& m) { place_code(m.level, m.state, 110); }},
     {"widen", [](Model& m) { set_width(m, std::min(current(m).width + 1, MAX_WIDENED_WIDTH)); }},
-    {"narrow", [](Model& m) {
+    {"narrow",
+     [](Model& m) {
          if (current(m).width > MIN_STAGE_WIDTH) {
              set_width(m, current(m).width - 1);
              --m.state.cursor_column;
              --m.state.scroll_column;
          }
      }},
-    {"widen by moving right", [](Model& m) {
+    {"widen by moving right",
+     [](Model& m) {
          m.state.cursor_column = 127;
          m.state.scroll_column = 112;
          set_width(m, 128);
@@ -123,20 +125,23 @@ const StepCase STEP_CASES[] = {
     {"task", [](Model& m) { current(m).task = 2; }},
     {"insert stage", [](Model& m) { insert_stage(m.level, m.state); }},
     {"delete stage", [](Model& m) { delete_stage(m.level, m.state); }},
-    {"delete the last of twenty", [](Model& m) {
+    {"delete the last of twenty",
+     [](Model& m) {
          m.level.stage_count = 20;
          m.state.current_stage = 19;
          delete_stage(m.level, m.state);
      }},
-    {"drop stage", [](Model& m) { m.level.stage_count = static_cast<std::int16_t>(std::max(1, m.level.stage_count - 1)); }},
-    {"add stage", [](Model& m) {
-         m.level.stage_count = static_cast<std::int16_t>(std::min(MAX_STAGES, m.level.stage_count + 1));
-     }},
-    {"title and author", [](Model& m) {
+    {"drop stage",
+     [](Model& m) { m.level.stage_count = static_cast<std::int16_t>(std::max(1, m.level.stage_count - 1)); }},
+    {"add stage",
+     [](Model& m) { m.level.stage_count = static_cast<std::int16_t>(std::min(MAX_STAGES, m.level.stage_count + 1)); }},
+    {"title and author",
+     [](Model& m) {
          m.level.title = "A NEW TITLE OF 25 LETTERS";
          m.level.author.reset();
      }},
-    {"load a whole level", [](Model& m) {
+    {"load a whole level",
+     [](Model& m) {
          Level other = m.level;
          other.stage_count = 2;
          other.title = "OTHER";
@@ -182,10 +187,16 @@ TEST_F(History, EveryKindOfStepIsUndoneAndRedoneExactly)
 TEST_F(History, CommandsThatChangeNothingAddNoStep)
 {
     const std::function<void(Model&)> idle[] = {
-        [](Model& m) { m.state.cursor_column = 3; m.state.current_stage = 2; },      // moves
-        [](Model& m) { m.level.grid[1][20][5] = m.level.grid[1][20][5]; },           // the same tile again
-        [](Model& m) { m.level.title = std::string("THE CASTLE"); },                // the same text, a new string
-        [](Model& m) { m.level.stages[1].time = 64; m.level.stages[1].time = 3; },  // there and back
+        [](Model& m) {
+            m.state.cursor_column = 3;
+            m.state.current_stage = 2;
+        },                                                                  // moves
+        [](Model& m) { m.level.grid[1][20][5] = m.level.grid[1][20][5]; },  // the same tile again
+        [](Model& m) { m.level.title = std::string("THE CASTLE"); },        // the same text, a new string
+        [](Model& m) {
+            m.level.stages[1].time = 64;
+            m.level.stages[1].time = 3;
+        },  // there and back
     };
     Model m = busy_model();
     UndoHistory history(m.level);
@@ -317,7 +328,7 @@ TEST_F(History, AGroupIsOneStepFromItsFirstPlaceToItsLast)
     history.begin_group(first);
     level.title = "DRAGGED";
     EXPECT_FALSE(history.record(level, first, first));
-    history.begin_group(first);   // nested: still the one group
+    history.begin_group(first);  // nested: still the one group
     level.author = "BY HAND";
     EXPECT_FALSE(history.end_group(level, first));
     for (int column = 20; column <= 30; ++column) {
@@ -399,8 +410,7 @@ TEST_F(History, TheOldestStepsAreDroppedFirst)
         levels.push_back(m.level);
     }
     EXPECT_EQ(by_count.undo_count(), 5u);
-    while (by_count.undo(m.level)) {
-    }
+    while (by_count.undo(m.level)) {}
     EXPECT_EQ(m.level, levels[3]);
 
     // By memory: whole stages rewritten are large steps; the history never
@@ -421,8 +431,7 @@ TEST_F(History, TheOldestStepsAreDroppedFirst)
     const std::size_t kept = by_memory.undo_count();
     EXPECT_GT(kept, 10u);
     EXPECT_LT(kept, 60u);
-    while (by_memory.undo(m.level)) {
-    }
+    while (by_memory.undo(m.level)) {}
     EXPECT_EQ(m.level, levels[60 - kept]);
 }
 

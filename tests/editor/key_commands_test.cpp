@@ -1,11 +1,10 @@
 // Key commands through the editor's real loop, as tables of key scripts.
-#include <gtest/gtest-spi.h>
-
 #include <filesystem>
+#include <gtest/gtest-spi.h>
 #include <iterator>
 
-#include "editor/editor.h"
 #include "editor/editing.h"
+#include "editor/editor.h"
 #include "tests/editor/editor_fixture.h"
 #include "tests/editor/model_print.h"
 
@@ -77,7 +76,7 @@ const StateCase STATE_CASES[] = {
     {.script = "d a a"},
     {.script = "s*12", .picker_y = 10},
     {.script = "s*3 d*4 w", .picker_x = 4, .picker_y = 2},
-    {.script = "ext:0x73 ext:0x74", .task = 1, .picker_y = 1},   // Ctrl+Left, Ctrl+Right
+    {.script = "ext:0x73 ext:0x74", .task = 1, .picker_y = 1},  // Ctrl+Left, Ctrl+Right
     {.script = "h 8 9 F4 Ins 0x7B 0x7F 0xFF"},
 };
 
@@ -134,13 +133,13 @@ const CellCase CELL_CASES[] = {
     {"Down*5 Right*2 1", {{0, 4, 2, 2, 18}, {0, 5, 2, 2, 19}}},
     {"Down*3 d l 5",
      {{0, 3, 0, 0, 1}, {0, 3, 1, 1, 14}, {0, 3, 2, 15, 1}, {0, 2, 0, 0, 41}, {0, 2, 1, 1, 42}, {0, 2, 2, 2, 43}}},
-    {"Down*7 Right*2 6", {{0, 5, 2, 2, 44}, {0, 5, 3, 3, 59}, {0, 6, 2, 2, 55}, {0, 6, 3, 3, 56},
-                          {0, 7, 2, 2, 57}, {0, 7, 3, 3, 58}}},
+    {"Down*7 Right*2 6",
+     {{0, 5, 2, 2, 44}, {0, 5, 3, 3, 59}, {0, 6, 2, 2, 55}, {0, 6, 3, 3, 56}, {0, 7, 2, 2, 57}, {0, 7, 3, 3, 58}}},
     {"+*4 s*6 d*9 l", {{0, 0, 0, 19, 69}}},
     {"d Space Right Space Left Del", {{0, 0, 1, 1, 1}}},
-    {"d 8 9 h ext:0x20", {{0, 0, 0, 0, 1}}},          // an extended key of scan code 0x20 acts as Space
-    {"d F7 F8 F9 F10 ext:0x52 ext:0x53", {}},         // extended keys never type letters
-    {"d F10 F8 Space F9 F10", {{1, 0, 0, 0, 1}}},     // a dropped stage keeps its tiles
+    {"d 8 9 h ext:0x20", {{0, 0, 0, 0, 1}}},       // an extended key of scan code 0x20 acts as Space
+    {"d F7 F8 F9 F10 ext:0x52 ext:0x53", {}},      // extended keys never type letters
+    {"d F10 F8 Space F9 F10", {{1, 0, 0, 0, 1}}},  // a dropped stage keeps its tiles
     {"d Space @", {{1, 0, 0, 0, 1}}},
     {"d Space F10 F5", {}},
     {"F10 ?", {{0, 0, 0, 0, 138}}},
@@ -173,12 +172,12 @@ TEST_F(EditorKeys, EscapeAndScanCode27EndTheLoop)
     headless_push_key('d');
     headless_push_key(27);
     headless_push_extended(27);
-    headless_push_extended(0x01);   // Escape's own scan code is just an unlisted code
+    headless_push_extended(0x01);  // Escape's own scan code is just an unlisted code
     EXPECT_EQ(editor_turn(editor), TurnResult::Continue);
     EXPECT_EQ(editor_turn(editor), TurnResult::Quit);
     EXPECT_EQ(editor_turn(editor), TurnResult::Quit);
     EXPECT_EQ(editor_turn(editor), TurnResult::Continue);
-    EXPECT_EQ(editor_turn(editor), TurnResult::Closed);   // no keys left
+    EXPECT_EQ(editor_turn(editor), TurnResult::Closed);  // no keys left
 }
 
 // A script that ends inside a prompt has not done what its test expects:
@@ -195,7 +194,7 @@ TEST_F(EditorKeys, KeysRunningOutInsideAPromptFailTheTest)
         // The command asked, and gave up without changing the level.
         EXPECT_EQ(level, Level{});
     }
-    EXPECT_EQ(folder_entries(), 2u);   // nothing saved beside STD.FNT and TILS.PCX
+    EXPECT_EQ(folder_entries(), 2u);  // nothing saved beside STD.FNT and TILS.PCX
 }
 
 TEST_F(EditorKeys, SelectedTileIsRecomputedAfterEveryKey)

@@ -1,7 +1,6 @@
 // Reading key scripts into the keys the host delivers.
-#include <gtest/gtest.h>
-
 #include <cctype>
+#include <gtest/gtest.h>
 #include <string>
 #include <vector>
 
@@ -29,8 +28,8 @@ std::ostream& operator<<(std::ostream& out, const HostEvent& event)
         return out << "closed";
     const char* actions[] = {"move", "press", "release", "wheel"};
     const HostMouse& m = event.mouse;
-    return out << actions[static_cast<int>(m.action)] << " button " << int(m.button) << " at " << m.x << ","
-               << m.y << " wheel " << m.wheel;
+    return out << actions[static_cast<int>(m.action)] << " button " << int(m.button) << " at " << m.x << "," << m.y
+               << " wheel " << m.wheel;
 }
 
 namespace {
@@ -63,8 +62,9 @@ TEST(EditorKeyScript, TokensBecomeKeys)
         {"a + 7 ?", {ch('a'), ch('+'), ch('7'), ch('?')}},
         {"\"Hi there\"", {ch('H'), ch('i'), ch(' '), ch('t'), ch('h'), ch('e'), ch('r'), ch('e')}},
         {"\"say \\\"x\\\" \\\\\"", {ch('s'), ch('a'), ch('y'), ch(' '), ch('"'), ch('x'), ch('"'), ch(' '), ch('\\')}},
-        {"\"# not a comment\"x", {ch('#'), ch(' '), ch('n'), ch('o'), ch('t'), ch(' '), ch('a'), ch(' '), ch('c'),
-                                  ch('o'), ch('m'), ch('m'), ch('e'), ch('n'), ch('t'), ch('x')}},
+        {"\"# not a comment\"x",
+         {ch('#'), ch(' '), ch('n'), ch('o'), ch('t'), ch(' '), ch('a'), ch(' '), ch('c'), ch('o'), ch('m'), ch('m'),
+          ch('e'), ch('n'), ch('t'), ch('x')}},
         {"Esc escape Enter Backspace Tab Space", {ch(27), ch(27), ch(13), ch(8), ch(9), ch(32)}},
         {"F1 f2 F3 F4 F5 F6 F7 F8 F9 F10",
          {ext(0x3B), ext(0x3C), ext(0x3D), ext(0x3E), ext(0x3F), ext(0x40), ext(0x41), ext(0x42), ext(0x43),
@@ -85,8 +85,14 @@ TEST(EditorKeyScript, BadTokensAreNamed)
         const char* in_error;
     };
     const Case cases[] = {
-        {"Right Sideways", "Sideways"}, {"\"open", "unterminated"}, {"Right*x", "Right*x"}, {"0x", "0x"},
-        {"0x123", "0x123"},             {"ext:0xZZ", "ext:0xZZ"},    {"F13", "F13"},         {"ab", "ab"},
+        {"Right Sideways", "Sideways"},
+        {"\"open", "unterminated"},
+        {"Right*x", "Right*x"},
+        {"0x", "0x"},
+        {"0x123", "0x123"},
+        {"ext:0xZZ", "ext:0xZZ"},
+        {"F13", "F13"},
+        {"ab", "ab"},
         {"Up*-1", "Up*-1"},
     };
     for (const Case& c : cases) {
@@ -120,7 +126,7 @@ TEST(EditorKeyScript, CtrlAndAltChordsOfTypingKeys)
         {"Ctrl+Z ctrl+y Ctrl+a", {ch(26), ch(25), ch(1)}},
         {"Ctrl+[ Ctrl+\\ Ctrl+] Ctrl+6 Ctrl+- Ctrl+2", {ch(27), ch(28), ch(29), ch(30), ch(31), ext(0x03)}},
         {"Alt+B Alt+n Alt+, Alt+/ Alt+\\ Alt+x", {ext(0x30), ext(0x31), ext(0x33), ext(0x35), ext(0x2B), ext(0x2D)}},
-        {"Alt+1 Alt+0 Alt+- Alt+=", {ext(0x78), ext(0x81), ext(0x82), ext(0x83)}},   // the top row's own codes
+        {"Alt+1 Alt+0 Alt+- Alt+=", {ext(0x78), ext(0x81), ext(0x82), ext(0x83)}},  // the top row's own codes
         {"Ctrl+Z*2", {ch(26), ch(26)}},
     });
     for (const char* bad : {"Ctrl++", "Ctrl+F13", "Alt+Space+", "Shift+a", "Ctrl+"}) {
@@ -193,8 +199,7 @@ TEST(EditorKeyScript, ModifiersAreHeldInTheShiftState)
 
     std::vector<HostEvent> events;
     std::string error;
-    ASSERT_TRUE(parse_key_script("Shift+drag:8,0,40,16,3 Ctrl+click:9,9 Ctrl+Shift+click:1,2 click:3,3", events,
-                                 error))
+    ASSERT_TRUE(parse_key_script("Shift+drag:8,0,40,16,3 Ctrl+click:9,9 Ctrl+Shift+click:1,2 click:3,3", events, error))
         << error;
     ASSERT_EQ(events.size(), 5u + 2 + 2 + 2);
     for (std::size_t i = 0; i < events.size(); ++i) {
@@ -211,21 +216,21 @@ TEST(EditorKeyScript, MouseTokensBecomeMouseEvents)
 {
     expect_parsed({
         {"click:10,20", {press(LEFT, 10, 20), release(LEFT, 10, 20)}},
-        {"rclick:0,0 MClick:319,199", {press(RIGHT, 0, 0), release(RIGHT, 0, 0), press(MIDDLE, 319, 199),
-                                       release(MIDDLE, 319, 199)}},
+        {"rclick:0,0 MClick:319,199",
+         {press(RIGHT, 0, 0), release(RIGHT, 0, 0), press(MIDDLE, 319, 199), release(MIDDLE, 319, 199)}},
         // A fast drag: one move to the end.
         {"drag:0,0,100,50", {press(LEFT, 0, 0), move(100, 50), release(LEFT, 100, 50)}},
         // A slow one: even steps, rounded to pixels, in either direction.
         {"drag:0,0,9,3,3", {press(LEFT, 0, 0), move(3, 1), move(6, 2), move(9, 3), release(LEFT, 9, 3)}},
-        {"rdrag:10,10,0,5,4", {press(RIGHT, 10, 10), move(7, 9), move(5, 7), move(2, 6), move(0, 5),
-                               release(RIGHT, 0, 5)}},
+        {"rdrag:10,10,0,5,4",
+         {press(RIGHT, 10, 10), move(7, 9), move(5, 7), move(2, 6), move(0, 5), release(RIGHT, 0, 5)}},
         {"mdrag:5,5,5,5", {press(MIDDLE, 5, 5), move(5, 5), release(MIDDLE, 5, 5)}},
         // The wheel turns where the pointer is: mid-picture at first.
         {"wheel:3 click:5,6 wheel:-2 move:7,8 wheel:1*2",
          {wheel(3, 160, 100), press(LEFT, 5, 6), release(LEFT, 5, 6), wheel(-2, 5, 6), move(7, 8), wheel(1, 7, 8),
           wheel(1, 7, 8)}},
-        {"a click:1,2*2 Right", {ch('a'), press(LEFT, 1, 2), release(LEFT, 1, 2), press(LEFT, 1, 2),
-                                 release(LEFT, 1, 2), ext(0x4D)}},
+        {"a click:1,2*2 Right",
+         {ch('a'), press(LEFT, 1, 2), release(LEFT, 1, 2), press(LEFT, 1, 2), release(LEFT, 1, 2), ext(0x4D)}},
         {"drag:1,1,3,3*0 move:4,5", {move(4, 5)}},
     });
 }
@@ -237,12 +242,24 @@ TEST(EditorKeyScript, BadMouseTokensAreNamedWithTheReason)
         const char* reason;
     };
     const Case cases[] = {
-        {"click:320,0", "x 0..319, y 0..199"}, {"rclick:0,200", "x 0..319"},  {"click:-1,0", "x 0..319"},
-        {"move:0,-1", "x 0..319"},             {"click:1", "X,Y"},           {"mclick:1,2,3", "X,Y"},
-        {"drag:0,0,1", "X1,Y1,X2,Y2"},          {"drag:0,0,400,1", "x 0..319"}, {"drag:0,0,1,1,0", "1..1000"},
-        {"rdrag:0,0,1,1,1001", "1..1000"},      {"wheel:0", "notches"},       {"wheel:1001", "notches"},
-        {"wheel:-1001", "notches"},             {"wheel:x", "whole numbers"}, {"click:1,,2", "whole numbers"},
-        {"click:", "whole numbers"},            {"click:1,2,", "whole numbers"}, {"wheel:1,2", "give N"},
+        {"click:320,0", "x 0..319, y 0..199"},
+        {"rclick:0,200", "x 0..319"},
+        {"click:-1,0", "x 0..319"},
+        {"move:0,-1", "x 0..319"},
+        {"click:1", "X,Y"},
+        {"mclick:1,2,3", "X,Y"},
+        {"drag:0,0,1", "X1,Y1,X2,Y2"},
+        {"drag:0,0,400,1", "x 0..319"},
+        {"drag:0,0,1,1,0", "1..1000"},
+        {"rdrag:0,0,1,1,1001", "1..1000"},
+        {"wheel:0", "notches"},
+        {"wheel:1001", "notches"},
+        {"wheel:-1001", "notches"},
+        {"wheel:x", "whole numbers"},
+        {"click:1,,2", "whole numbers"},
+        {"click:", "whole numbers"},
+        {"click:1,2,", "whole numbers"},
+        {"wheel:1,2", "give N"},
         {"click:0x1,2", "whole numbers"},
     };
     for (const Case& c : cases) {

@@ -13,9 +13,9 @@
 #include "editor/key_commands.h"
 #include "editor/regions.h"
 #include "level/tile_codes.h"
+#include "lib/key_script.h"
 #include "tests/editor/editor_fixture.h"
 #include "tests/editor/model_print.h"
-#include "lib/key_script.h"
 
 namespace {
 
@@ -51,7 +51,7 @@ constexpr TileCode LOADED_TILE = 99;
 std::vector<std::uint8_t> loaded_file()
 {
     // Count, title, author, the reserved record.
-    std::vector<std::uint8_t> bytes = {LOADED_COUNT, 'N',  'E',  'W',  0,    'Y',  'O', 'U', 0, 0x2D,
+    std::vector<std::uint8_t> bytes = {LOADED_COUNT, 'N',  'E',  'W',  0,    'Y',  'O',  'U', 0, 0x2D,
                                        0x2D,         0x2D, 0x2D, 0x2D, 0x2D, 0x2D, 0x2D, 0,   0, 0};
     for (const Stage& stage : LOADED_STAGES) {
         bytes.push_back(stage.width);
@@ -97,12 +97,14 @@ Behaviour today(PcKey key)
         switch (key.ascii) {
         case ctrl_key('c'): return {Command::Copy};
         case ctrl_key('x'):
-            return {Command::Cut, [](Level& l, EditorState& s) { l.grid[s.current_stage][s.cursor_column][s.cursor_row] = 0; }};
+            return {Command::Cut,
+                    [](Level& l, EditorState& s) { l.grid[s.current_stage][s.cursor_column][s.cursor_row] = 0; }};
         case ctrl_key('v'): return {Command::Paste};
         case ctrl_key('l'): return {Command::FillSelection};
         case ctrl_key('b'):
             return {Command::BucketFill, [](Level& l, EditorState& s) {
-                        bucket_fill(l, s.current_stage, {s.cursor_column, s.cursor_row}, static_cast<TileCode>(s.selected_tile));
+                        bucket_fill(l, s.current_stage, {s.cursor_column, s.cursor_row},
+                                    static_cast<TileCode>(s.selected_tile));
                     }};
         case ctrl_key('d'):
             return {Command::DuplicateStage, [](Level& l, EditorState& s) {
@@ -154,7 +156,14 @@ Behaviour today(PcKey key)
                     if (s.cursor_column > 0)
                         --s.cursor_column;
                 }};
-    case 0x30: case 0x31: case 0x32: case 0x33: case 0x34: case 0x35: case 0x36: case 0x37: {
+    case 0x30:
+    case 0x31:
+    case 0x32:
+    case 0x33:
+    case 0x34:
+    case 0x35:
+    case 0x36:
+    case 0x37: {
         const int brush = code_of(key) - 0x30;
         return {static_cast<Command>(static_cast<int>(Command::StampBrush0) + brush),
                 [brush](Level& l, EditorState& s) { stamp_brush(l, s, brush); }};
@@ -314,8 +323,8 @@ using KeyTable = EditorTest;
 TEST_F(KeyTable, EveryKeyDoesWhatItsCodeAlwaysDid)
 {
     const std::vector<std::uint8_t> file = loaded_file();
-    std::ofstream("L.OBJ", std::ios::binary).write(reinterpret_cast<const char*>(file.data()),
-                                                   static_cast<std::streamsize>(file.size()));
+    std::ofstream("L.OBJ", std::ios::binary)
+        .write(reinterpret_cast<const char*>(file.data()), static_cast<std::streamsize>(file.size()));
     for (const PcKey key : every_key()) {
         SCOPED_TRACE(describe(key));
         const Behaviour expected = today(key);
@@ -348,9 +357,10 @@ TEST_F(KeyTable, EveryKeyDoesWhatItsCodeAlwaysDid)
 TEST_F(KeyTable, ShiftAndCtrlHeldLeaveEveryKeyAsItWas)
 {
     const std::vector<std::uint8_t> file = loaded_file();
-    std::ofstream("L.OBJ", std::ios::binary).write(reinterpret_cast<const char*>(file.data()),
-                                                   static_cast<std::streamsize>(file.size()));
-    for (const std::uint8_t held : {std::uint8_t{SHIFT_FLAG_LEFT_SHIFT}, std::uint8_t{SHIFT_FLAG_RIGHT_SHIFT | SHIFT_FLAG_CTRL}})
+    std::ofstream("L.OBJ", std::ios::binary)
+        .write(reinterpret_cast<const char*>(file.data()), static_cast<std::streamsize>(file.size()));
+    for (const std::uint8_t held :
+         {std::uint8_t{SHIFT_FLAG_LEFT_SHIFT}, std::uint8_t{SHIFT_FLAG_RIGHT_SHIFT | SHIFT_FLAG_CTRL}})
         for (const PcKey key : every_key()) {
             SCOPED_TRACE(describe(key) + " with shift state " + std::to_string(held));
             const Behaviour expected = today(key);

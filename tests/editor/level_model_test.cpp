@@ -64,12 +64,12 @@ TEST_F(EditorModel, PlacingTheSelectedTileFollowsThePairingRules)
 {
     struct Case {
         int tile;
-        TileCode stored, right;   // right: the cell one column to the right afterwards
+        TileCode stored, right;  // right: the cell one column to the right afterwards
     };
     const Case cases[] = {
-        {0, 0, 0},    {68, 68, 0},  {69, 68, 0},  {70, 70, 0},  {71, 70, 0},   {75, 74, 0},
-        {76, 76, 78}, {77, 76, 0},  {78, 78, 0},  {79, 78, 0},  {80, 80, 0},   {102, 102, 0},
-        {103, 103, 104}, {104, 104, 0}, {109, 109, 0},
+        {0, 0, 0},   {68, 68, 0},   {69, 68, 0},     {70, 70, 0},   {71, 70, 0},
+        {75, 74, 0}, {76, 76, 78},  {77, 76, 0},     {78, 78, 0},   {79, 78, 0},
+        {80, 80, 0}, {102, 102, 0}, {103, 103, 104}, {104, 104, 0}, {109, 109, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.tile);
@@ -87,7 +87,7 @@ TEST_F(EditorModel, PartnerTilesBeyondTheLastColumnAreDropped)
 {
     for (const int tile : {76, 103}) {
         reset_model();
-        level.grid[1][0][2] = 7;   // the next slot's first column must not receive it
+        level.grid[1][0][2] = 7;  // the next slot's first column must not receive it
         at(127, 2);
         editor_state.selected_tile = static_cast<std::int16_t>(tile);
         place_selected_tile(level, editor_state);
@@ -150,7 +150,7 @@ TEST_F(EditorModel, BrushCellsOutsideTheGridAreDropped)
     stamp_brush(level, editor_state, 0);
     EXPECT_EQ(level.grid[0][126][0], 4);
     EXPECT_EQ(level.grid[0][127][0], 5);
-    EXPECT_EQ(level.grid[0][126][1], 0);   // a hole of the brush
+    EXPECT_EQ(level.grid[0][126][1], 0);  // a hole of the brush
     EXPECT_EQ(level.grid[0][127][1], 12);
     EXPECT_EQ(cells_holding(0, 0), GRID_COLUMNS * GRID_ROWS - 3);
     EXPECT_EQ(level.grid[1][0][0], 7);
@@ -224,7 +224,7 @@ TEST_F(EditorModel, InsertShiftsStagesUpAndClearsTheNewOne)
     level.stage_count = 2;
     paint_slot(0, 1);
     paint_slot(1, 2);
-    paint_slot(2, 9);   // unused slot: columns beyond the copied width keep this
+    paint_slot(2, 9);  // unused slot: columns beyond the copied width keep this
     level.stages[0] = Stage{20, 3, 1};
     level.stages[1] = Stage{16, 4, 2};
     at(30, 6);
@@ -305,7 +305,7 @@ TEST_F(EditorModel, ModelsAreValuesThatCompareEveryField)
     };
     EXPECT_TRUE(differs([](Level& l) { l.grid[STAGE_SLOTS - 1][GRID_COLUMNS - 1][GRID_ROWS - 1] = 1; }));
     EXPECT_TRUE(differs([](Level& l) { l.stages[MAX_STAGES - 1].task = 1; }));
-    EXPECT_TRUE(differs([](Level& l) { l.title = ""; }));   // an empty title is not an unset one
+    EXPECT_TRUE(differs([](Level& l) { l.title = ""; }));  // an empty title is not an unset one
     EXPECT_TRUE(differs([](Level& l) { l.author = "A"; }));
     EXPECT_TRUE(differs([](Level& l) { l.stage_count = 2; }));
     EditorState state = editor_state;
@@ -317,12 +317,13 @@ TEST_F(EditorModel, ModelsAreValuesThatCompareEveryField)
 TEST_F(EditorModel, BoundsCheckNamesWhatIsOutOfBounds)
 {
     struct Case {
-        const char* why;   // "" when the model is within its bounds
+        const char* why;  // "" when the model is within its bounds
         void (*change)(Level&, EditorState&);
     };
     const Case cases[] = {
         {"", [](Level&, EditorState&) {}},
-        {"", [](Level& l, EditorState& s) {   // every field at its far edge
+        {"",
+         [](Level& l, EditorState& s) {  // every field at its far edge
              l.stage_count = MAX_STAGES;
              s.current_stage = MAX_STAGES - 1;
              s.cursor_column = GRID_COLUMNS - 1;
@@ -332,14 +333,15 @@ TEST_F(EditorModel, BoundsCheckNamesWhatIsOutOfBounds)
              s.picker_x = PICKER_COLUMNS - 1;
              s.picker_y = PICKER_ROWS - 1;
          }},
-        {"", [](Level&, EditorState& s) { s.current_stage = 5; }},   // F9 may leave it past the count
+        {"", [](Level&, EditorState& s) { s.current_stage = 5; }},  // F9 may leave it past the count
         {"stage_count is 0", [](Level& l, EditorState&) { l.stage_count = 0; }},
         {"stage_count is 21", [](Level& l, EditorState&) { l.stage_count = 21; }},
         {"current_stage is -1", [](Level&, EditorState& s) { s.current_stage = -1; }},
         {"current_stage is 20", [](Level&, EditorState& s) { s.current_stage = 20; }},
         {"cursor_column is 128", [](Level&, EditorState& s) { s.cursor_column = 128; }},
         {"cursor_row is 8", [](Level&, EditorState& s) { s.cursor_row = 8; }},
-        {"scroll_column is 113", [](Level&, EditorState& s) {
+        {"scroll_column is 113",
+         [](Level&, EditorState& s) {
              s.cursor_column = 120;
              s.scroll_column = 113;
          }},

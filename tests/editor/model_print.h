@@ -22,7 +22,7 @@ inline void PrintTo(const EditorState& s, std::ostream* out)
 
 inline void PrintTo(const Level& level, std::ostream* out)
 {
-    std::uint32_t digest = 2166136261u;   // FNV-1a over the whole grid
+    std::uint32_t digest = 2166136261u;  // FNV-1a over the whole grid
     int filled = 0;
     for (const StageSlot& slot : level.grid)
         for (const StageColumn& column : slot)

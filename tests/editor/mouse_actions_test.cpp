@@ -35,13 +35,13 @@ std::string repeated(const std::string& keys, const std::string& step, int n)
 
 struct MouseCase {
     std::string what;
-    std::string mouse;   // a script with mouse tokens
-    std::string keys;    // the keys it stands for
+    std::string mouse;  // a script with mouse tokens
+    std::string keys;   // the keys it stands for
 };
 
 std::vector<MouseCase> mouse_cases()
 {
-    const std::string tile_57 = "d*7 s*5";   // picker on tile 57
+    const std::string tile_57 = "d*7 s*5";  // picker on tile 57
     return {
         {"left click in the view places the tile", "click:" + view_pixel(5, 3), "Right*5 Down*3 Space"},
         {"left click in the picker selects", "click:" + picker_pixel(3, 2), "d*3 s*2"},
@@ -55,7 +55,7 @@ std::vector<MouseCase> mouse_cases()
          tile_57 + " Right*2 Space a*7 w*5 d*7 s*5"},
         {"middle click in the picker selects", "mclick:" + picker_pixel(8, 9), "d*8 s*9"},
         {"a paired tile picks the tile stored", "d*9 s*6 Space a*9 w*6 mclick:" + view_pixel(0, 0),
-         "d*9 s*6 Space a*9 w*6 d*8 s*6"},   // 69 is stored as 68
+         "d*9 s*6 Space a*9 w*6 d*8 s*6"},  // 69 is stored as 68
         {"a letter tile picks nothing", "d*4 \"Q\" mclick:" + view_pixel(0, 0), "d*4 \"Q\""},
         {"the pairs of 76 along a drag", "d*6 s*7 drag:4,4,36,4", "d*6 s*7 " + repeated("Space", "Right", 4)},
         {"103 at the view's last column", "s*10 d*3 click:" + view_pixel(15, 2), "s*10 d*3 Right*15 Down*2 Space"},
@@ -83,8 +83,7 @@ std::vector<MouseCase> mouse_cases()
         {"the scroll bar of a narrow stage", "click:70,68", "Right*8"},
         {"a drag along the scroll bar", "+*24 drag:0,68,127,68,10", "+*24 Right*39"},
         {"a drag from the scroll bar paints nothing", "+*24 drag:60,68,60,20", "+*24 Right*19"},
-        {"a click where nothing is", "d click:140,30 click:319,199 click:60,64 click:60,72 rclick:180,20",
-         "d"},
+        {"a click where nothing is", "d click:140,30 click:319,199 click:60,64 click:60,72 rclick:180,20", "d"},
         {"keys and mouse mixed", "d click:" + view_pixel(1, 1) + " Right Space wheel:2 d click:" + view_pixel(6, 1),
          "d Right Down Space Right Space Right*2 d Right*2 Space"},
         {"clicks inside the title prompt do nothing",
@@ -155,8 +154,8 @@ TEST_F(EditorMouse, KeysDuringADrag)
 {
     run_keys("d");
     headless_push_mouse({MouseAction::press, MouseButton::left, 4, 4, 0});
-    headless_push_extended(SCAN_RIGHT);   // the cursor moves on: column 1
-    headless_push_key('d');               // tile 2 from here on
+    headless_push_extended(SCAN_RIGHT);  // the cursor moves on: column 1
+    headless_push_key('d');              // tile 2 from here on
     headless_push_mouse({MouseAction::move, MouseButton::none, 28, 4, 0});
     headless_push_mouse({MouseAction::release, MouseButton::left, 28, 4, 0});
     run_keys("");
@@ -174,10 +173,10 @@ TEST_F(EditorMouse, ADragThatLeavesTheViewAndComesBack)
     const Level want = level;
     restart();
     run_keys("d");
-    headless_push_mouse({MouseAction::press, MouseButton::left, 116, 12, 0});   // cell (14, 1)
+    headless_push_mouse({MouseAction::press, MouseButton::left, 116, 12, 0});  // cell (14, 1)
     headless_push_mouse({MouseAction::move, MouseButton::none, 200, 12, 0});
     headless_push_mouse({MouseAction::move, MouseButton::none, 200, 28, 0});
-    headless_push_mouse({MouseAction::move, MouseButton::none, 116, 28, 0});   // cell (14, 3)
+    headless_push_mouse({MouseAction::move, MouseButton::none, 116, 28, 0});  // cell (14, 3)
     headless_push_mouse({MouseAction::release, MouseButton::left, 116, 28, 0});
     run_keys("");
     EXPECT_EQ(level, want);
@@ -276,7 +275,7 @@ TEST_F(EditorMouse, HelpDuringADragEndsIt)
     const Level start = level;
     push_drag_interrupted_by([] {
         headless_push_extended(SCAN_F12);
-        headless_push_key(KEY_ESCAPE);   // closes the page and does nothing else
+        headless_push_key(KEY_ESCAPE);  // closes the page and does nothing else
     });
     EXPECT_EQ(run_keys(""), TurnResult::Continue);
     EXPECT_FALSE(editor.stroke.active());
@@ -297,8 +296,17 @@ std::vector<std::uint8_t> shown_pixels(const HeadlessFrame& frame)
 // and the screen is then exactly as before, the picker cursor included.
 TEST_F(EditorMouse, HelpPageLeavesTheScreenAsItFoundIt)
 {
-    const char* closers[] = {"Esc", "x", "Space", "Right", "F12", "F1", "A", "click:44,28", "rclick:4,4",
-                             "mclick:180,20", "move:10,10 wheel:3 drag:4,4,60,4"};
+    const char* closers[] = {"Esc",
+                             "x",
+                             "Space",
+                             "Right",
+                             "F12",
+                             "F1",
+                             "A",
+                             "click:44,28",
+                             "rclick:4,4",
+                             "mclick:180,20",
+                             "move:10,10 wheel:3 drag:4,4,60,4"};
     for (const char* closer : closers) {
         SCOPED_TRACE(closer);
         restart();
@@ -327,7 +335,7 @@ TEST_F(EditorMouse, OnlyAKeyOrAPressClosesTheHelpPage)
     headless_push_mouse({MouseAction::move, MouseButton::none, 10, 10, 0});
     headless_push_mouse({MouseAction::wheel, MouseButton::none, 10, 10, 2});
     headless_push_mouse({MouseAction::release, MouseButton::left, 10, 10, 0});
-    EXPECT_EQ(editor_turn(editor), TurnResult::Closed);   // still waiting when the input ran out
+    EXPECT_EQ(editor_turn(editor), TurnResult::Closed);  // still waiting when the input ran out
     EXPECT_TRUE(shows_text(frame(), 0, 8, 12, 0, "MOVING"));
     EXPECT_EQ(editor_state.cursor_column, 0);
 }

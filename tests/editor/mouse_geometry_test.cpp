@@ -1,9 +1,8 @@
 // Where a pointer lands: view cells, picker cells, the scroll bar's columns,
 // and the line of cells between two pointer positions.
-#include <gtest/gtest.h>
-
 #include <algorithm>
 #include <cstdlib>
+#include <gtest/gtest.h>
 #include <optional>
 #include <sstream>
 
@@ -29,12 +28,18 @@ struct CellCase {
 TEST(MouseGeometry, ViewCellsAtTheirPixels)
 {
     const CellCase cases[] = {
-        {0, 0, 0, CellPosition{0, 0}},     {7, 7, 0, CellPosition{0, 0}},
-        {8, 8, 0, CellPosition{1, 1}},     {127, 63, 0, CellPosition{15, 7}},   // the marker's column is cell 15
-        {127, 0, 112, CellPosition{127, 0}}, {40, 20, 5, CellPosition{10, 2}},
-        {128, 0, 0, std::nullopt},         {0, 64, 0, std::nullopt},            // right of, under the view
-        {-1, 0, 0, std::nullopt},          {0, -1, 0, std::nullopt},
-        {150, 0, 0, std::nullopt},         {10, 68, 0, std::nullopt},           // picker, scroll bar
+        {0, 0, 0, CellPosition{0, 0}},
+        {7, 7, 0, CellPosition{0, 0}},
+        {8, 8, 0, CellPosition{1, 1}},
+        {127, 63, 0, CellPosition{15, 7}},  // the marker's column is cell 15
+        {127, 0, 112, CellPosition{127, 0}},
+        {40, 20, 5, CellPosition{10, 2}},
+        {128, 0, 0, std::nullopt},
+        {0, 64, 0, std::nullopt},  // right of, under the view
+        {-1, 0, 0, std::nullopt},
+        {0, -1, 0, std::nullopt},
+        {150, 0, 0, std::nullopt},
+        {10, 68, 0, std::nullopt},  // picker, scroll bar
     };
     for (const CellCase& c : cases)
         EXPECT_EQ(show(view_cell_at({c.x, c.y}, c.scroll)), show(c.cell))
@@ -44,7 +49,7 @@ TEST(MouseGeometry, ViewCellsAtTheirPixels)
 TEST(MouseGeometry, LatticeCellsGoOnOutsideTheView)
 {
     const CellCase cases[] = {
-        {-1, -1, 0, CellPosition{-1, -1}}, {-8, -8, 0, CellPosition{-1, -1}}, {-9, -9, 0, CellPosition{-2, -2}},
+        {-1, -1, 0, CellPosition{-1, -1}}, {-8, -8, 0, CellPosition{-1, -1}},   {-9, -9, 0, CellPosition{-2, -2}},
         {128, 64, 0, CellPosition{16, 8}}, {200, 100, 3, CellPosition{28, 12}}, {0, 0, 40, CellPosition{40, 0}},
     };
     for (const CellCase& c : cases)
@@ -61,10 +66,10 @@ TEST(MouseGeometry, LatticeCellsGoOnOutsideTheView)
 TEST(MouseGeometry, PickerCellsAtTheirPixels)
 {
     const CellCase cases[] = {
-        {150, 0, 0, CellPosition{0, 0}},  {157, 7, 0, CellPosition{0, 0}},  {158, 8, 0, CellPosition{1, 1}},
-        {229, 87, 0, CellPosition{9, 10}}, {222, 80, 0, CellPosition{9, 10}},
-        {149, 0, 0, std::nullopt},        {230, 0, 0, std::nullopt},         {150, 88, 0, std::nullopt},
-        {150, -1, 0, std::nullopt},       {229, 100, 0, std::nullopt},
+        {150, 0, 0, CellPosition{0, 0}},   {157, 7, 0, CellPosition{0, 0}},   {158, 8, 0, CellPosition{1, 1}},
+        {229, 87, 0, CellPosition{9, 10}}, {222, 80, 0, CellPosition{9, 10}}, {149, 0, 0, std::nullopt},
+        {230, 0, 0, std::nullopt},         {150, 88, 0, std::nullopt},        {150, -1, 0, std::nullopt},
+        {229, 100, 0, std::nullopt},
     };
     for (const CellCase& c : cases)
         EXPECT_EQ(show(picker_cell_at({c.x, c.y})), show(c.cell)) << "pixel (" << c.x << ", " << c.y << ")";
@@ -86,9 +91,8 @@ TEST(MouseGeometry, ScrollBarColumnsOfSomeClicks)
         int x, width, column;
     };
     const Case cases[] = {
-        {0, 16, 0},   {7, 16, 0},    {8, 16, 1},     {127, 16, 15},  {120, 16, 15},
-        {64, 64, 32}, {0, 128, 0},   {127, 128, 127}, {120, 128, 120}, {126, 17, 16},
-        {-5, 40, 0},  {300, 40, 39},                                 // off the ends: the ends
+        {0, 16, 0},      {7, 16, 0},      {8, 16, 1},    {127, 16, 15}, {120, 16, 15}, {64, 64, 32}, {0, 128, 0},
+        {127, 128, 127}, {120, 128, 120}, {126, 17, 16}, {-5, 40, 0},   {300, 40, 39},  // off the ends: the ends
     };
     for (const Case& c : cases)
         EXPECT_EQ(scroll_bar_column(c.x, c.width), c.column) << "x " << c.x << " width " << c.width;
@@ -140,7 +144,7 @@ TEST(MouseGeometry, LinesOfCells)
         {{3, 0}, {0, 0}, "(3,0)(2,0)(1,0)(0,0)"},
         {{2, 7}, {2, 4}, "(2,7)(2,6)(2,5)(2,4)"},
         {{0, 0}, {3, 3}, "(0,0)(1,1)(2,2)(3,3)"},
-        {{0, 0}, {4, 2}, "(0,0)(1,1)(2,1)(3,2)(4,2)"},   // halves round up
+        {{0, 0}, {4, 2}, "(0,0)(1,1)(2,1)(3,2)(4,2)"},  // halves round up
         {{0, 7}, {2, 0}, "(0,7)(0,6)(1,5)(1,4)(1,3)(1,2)(2,1)(2,0)"},
         {{-2, 1}, {1, 1}, "(-2,1)(-1,1)(0,1)(1,1)"},
     };

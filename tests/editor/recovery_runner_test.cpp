@@ -4,15 +4,14 @@
 // with --recover [N], listed, discarded, pruned only when their folder is
 // gone and they are old, refused when missing or damaged, and a state folder
 // that cannot be written, said once.
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <ctime>
+#include <fcntl.h>
 #include <fstream>
 #include <set>
 #include <string>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 #include "editor/recovery_copies.h"
@@ -86,9 +85,9 @@ protected:
 
     TempFolder scratch;
     fs::path work;
-    fs::path here;   // the working folder as the copies name it
+    fs::path here;  // the working folder as the copies name it
     fs::path state;
-    RecoveryFile file;   // a copy's names, for copies a test makes itself
+    RecoveryFile file;  // a copy's names, for copies a test makes itself
 };
 
 // The level a project file's bytes hold, loaded as F3 loads it.
@@ -201,7 +200,7 @@ TEST_F(RecoveryRunner, RecoverWithoutASoundCopyRefusesInOneLine)
 {
     struct Case {
         const char* what;
-        std::vector<std::uint8_t> copy;   // empty: no copy at all
+        std::vector<std::uint8_t> copy;  // empty: no copy at all
         const char* says;
     };
     const Case cases[] = {
@@ -435,10 +434,11 @@ TEST_F(RecoveryRunner, OnlyOldCopiesOfVanishedFoldersArePruned)
     }
     const ProcessResult started = run({"--keys", "Right"});
     EXPECT_EQ(started.status, 0);
-    EXPECT_EQ(started.err, "Removed 1 recovery copy older than 30 days of folders that no longer exist: " +
-                               gone.string() + "\n"
-                               "This folder has 1 recovery copy of unsaved changes: editor_headless --list-recovery "
-                               "lists it, editor_headless --recover brings it back.\n");
+    EXPECT_EQ(started.err,
+              "Removed 1 recovery copy older than 30 days of folders that no longer exist: " + gone.string() +
+                  "\n"
+                  "This folder has 1 recovery copy of unsaved changes: editor_headless --list-recovery "
+                  "lists it, editor_headless --recover brings it back.\n");
     EXPECT_FALSE(fs::exists(old_gone.copy));
     EXPECT_FALSE(fs::exists(old_gone.note));
     EXPECT_TRUE(fs::exists(young_gone.copy));
@@ -459,7 +459,8 @@ TEST_F(RecoveryRunner, ADamagedCopyIsListedButNotOffered)
     ASSERT_EQ(run({"--keys", "d Space"}).status, 0);
     const std::vector<std::uint8_t> sound = read_bytes(only_copy().copy);
     fs::create_directories(file.folder);
-    std::ofstream(file.copy, std::ios::binary) << "\x03" "A";
+    std::ofstream(file.copy, std::ios::binary) << "\x03"
+                                                  "A";
     set_written(file.copy, std::time(nullptr) + 60);
 
     const ProcessResult listed = run({"--list-recovery"});
@@ -476,8 +477,8 @@ TEST_F(RecoveryRunner, ADamagedCopyIsListedButNotOffered)
     EXPECT_FALSE(fs::exists(work / "NO.OBJ"));
     const ProcessResult far = run({"--recover", "3"});
     EXPECT_EQ(far.status, 1);
-    EXPECT_EQ(far.err, "No recovery copy 3 for " + here.string() +
-                           ": it has 2; editor_headless --list-recovery lists them.\n");
+    EXPECT_EQ(far.err,
+              "No recovery copy 3 for " + here.string() + ": it has 2; editor_headless --list-recovery lists them.\n");
 
     const ProcessResult newest_sound = run({"--recover", "--keys", "F2 \"YES\" Enter"});
     EXPECT_EQ(newest_sound.status, 0) << newest_sound.err;

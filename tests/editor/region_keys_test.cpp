@@ -38,17 +38,29 @@ TEST_F(RegionKeys, ShiftKeysAndShiftDragSelectTheSameCells)
         CellRect want;
     };
     const Case cases[] = {
-        {"down and right", "Right*2 Down Shift+Right*4 Shift+Down*2", "Shift+drag:" + view_pixel(2, 1) + "," + view_pixel(6, 3),
+        {"down and right",
+         "Right*2 Down Shift+Right*4 Shift+Down*2",
+         "Shift+drag:" + view_pixel(2, 1) + "," + view_pixel(6, 3),
          {2, 1, 6, 3}},
-        {"up and left", "Right*6 Down*3 Shift+Left*4 Shift+Up*2", "Shift+drag:" + view_pixel(6, 3) + "," + view_pixel(2, 1),
+        {"up and left",
+         "Right*6 Down*3 Shift+Left*4 Shift+Up*2",
+         "Shift+drag:" + view_pixel(6, 3) + "," + view_pixel(2, 1),
          {2, 1, 6, 3}},
-        {"one cell", "Right*3 Down*7 Shift+Up Shift+Down", "Shift+drag:" + view_pixel(3, 7) + "," + view_pixel(3, 7),
+        {"one cell",
+         "Right*3 Down*7 Shift+Up Shift+Down",
+         "Shift+drag:" + view_pixel(3, 7) + "," + view_pixel(3, 7),
          {3, 7, 3, 7}},
-        {"a slow drag in a scrolled view", "Right*20 Shift+Left*5 Shift+Down*7",
-         "Right*20 Shift+drag:" + view_pixel(15, 0) + "," + view_pixel(10, 7) + ",40", {15, 0, 20, 7}},
-        {"a drag that leaves the view stops at its edge", "Right*2 Down*2 Shift+Right*13 Shift+Down",
-         "Shift+drag:" + view_pixel(2, 2) + ",200,30", {2, 2, 15, 3}},
-        {"a drag past the view's bottom", "Down*5 Shift+Down*2 Shift+Right", "Shift+drag:" + view_pixel(0, 5) + ",12,99",
+        {"a slow drag in a scrolled view",
+         "Right*20 Shift+Left*5 Shift+Down*7",
+         "Right*20 Shift+drag:" + view_pixel(15, 0) + "," + view_pixel(10, 7) + ",40",
+         {15, 0, 20, 7}},
+        {"a drag that leaves the view stops at its edge",
+         "Right*2 Down*2 Shift+Right*13 Shift+Down",
+         "Shift+drag:" + view_pixel(2, 2) + ",200,30",
+         {2, 2, 15, 3}},
+        {"a drag past the view's bottom",
+         "Down*5 Shift+Down*2 Shift+Right",
+         "Shift+drag:" + view_pixel(0, 5) + ",12,99",
          {0, 5, 1, 7}},
     };
     for (const Case& c : cases) {
@@ -76,11 +88,9 @@ TEST_F(RegionKeys, ShiftStretchesWithEveryCursorKeyAndWideningKeepsTheSelection)
         int width;
     };
     const Case cases[] = {
-        {"Right*3 Shift+End", {3, 0, 15, 0}, 16},
-        {"Right*9 Shift+Home", {0, 0, 9, 0}, 16},
-        {"Right*2 Shift+PgUp", {2, 0, 18, 0}, 19},   // PgUp widens: the selection stays
-        {"Right*20 Shift+PgDn", {4, 0, 20, 0}, 21},
-        {"Right*15 Down*7 Shift+Right*3", {15, 7, 18, 7}, 19},
+        {"Right*3 Shift+End", {3, 0, 15, 0}, 16},   {"Right*9 Shift+Home", {0, 0, 9, 0}, 16},
+        {"Right*2 Shift+PgUp", {2, 0, 18, 0}, 19},  // PgUp widens: the selection stays
+        {"Right*20 Shift+PgDn", {4, 0, 20, 0}, 21}, {"Right*15 Down*7 Shift+Right*3", {15, 7, 18, 7}, 19},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.keys);
@@ -108,7 +118,7 @@ TEST_F(RegionKeys, WhatEndsASelectionAndWhatDoesNot)
         {"Shift+Right*2 Ctrl+C", true},
         {"Shift+Right*2 a s", true},
         {"Shift+Right*2 F12 Esc", true},
-        {"Shift+Right*2 Shift+click:140,30", false},   // a Shift+click where nothing is
+        {"Shift+Right*2 Shift+click:140,30", false},  // a Shift+click where nothing is
         {"Shift+Right*2 Right", false},
         {"Shift+Right*2 Shift+Down Up", false},
         {"Shift+Right*2 click:" + view_pixel(9, 4), false},
@@ -145,7 +155,7 @@ TEST_F(RegionKeys, CopyThenPasteAtTheSamePlaceChangesNothing)
     run_keys("Right*2 Shift+Right*3 Shift+Down*2 Ctrl+C");
     EXPECT_EQ(editor.news, "copied 4 x 3");
     EXPECT_TRUE(shows_text(frame(), 0, 190, 13, 0, "copied 4 x 3"));
-    run_keys("Left*3 Ctrl+V");   // bottom-left: column 2, row 2
+    run_keys("Left*3 Ctrl+V");  // bottom-left: column 2, row 2
     EXPECT_EQ(level, painted);
     run_keys("Shift+Ctrl+V");
     EXPECT_EQ(level, painted);
@@ -163,7 +173,7 @@ TEST_F(RegionKeys, CutThenPasteElsewhereMovesTheCells)
         }
     run_keys("Right*3 Down Shift+Right*2 Shift+Down Ctrl+X");
     EXPECT_EQ(editor.news, "copied 3 x 2");
-    run_keys("Right*4 Down*4 Ctrl+V");   // bottom-left on (9, 6)
+    run_keys("Right*4 Down*4 Ctrl+V");  // bottom-left on (9, 6)
     EXPECT_EQ(level, want);
     // No selection: the cursor's cell.
     run_keys("Home Up*6 Ctrl+X Right*15 Ctrl+V");
@@ -177,10 +187,10 @@ TEST_F(RegionKeys, CutThenPasteElsewhereMovesTheCells)
 TEST_F(RegionKeys, PastesAtTheGridsCornersDropWhatFallsOutside)
 {
     run_keys(PAINTED_ROWS);
-    run_keys("Shift+Right*4 Shift+Down*2 Ctrl+C Home Up*2");   // 5 x 3: rows 0..2 of columns 0..4
+    run_keys("Shift+Right*4 Shift+Down*2 Ctrl+C Home Up*2");  // 5 x 3: rows 0..2 of columns 0..4
     const Clipboard clipboard = editor.clipboard;
     struct Case {
-        const char* keys;   // from column 0, row 0 of a 16-column stage
+        const char* keys;  // from column 0, row 0 of a 16-column stage
         GridCell at;
         int width;
     };
@@ -318,8 +328,8 @@ TEST_F(RegionKeys, EachChangeIsOneUndoStep)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.change);
         restart();
-        run_keys(std::string(PAINTED_ROWS) + " s*2 d*5 F10 F8 Space F7");   // two stages that differ
-        show_work(editor, note_saved(editor.work, level, "T"));   // as if just saved: the change makes it unsaved
+        run_keys(std::string(PAINTED_ROWS) + " s*2 d*5 F10 F8 Space F7");  // two stages that differ
+        show_work(editor, note_saved(editor.work, level, "T"));  // as if just saved: the change makes it unsaved
         ASSERT_EQ(headless_title(), "T - Skyvane level editor");
         run_keys(c.setup);
         const Level before_level = level;
@@ -347,7 +357,7 @@ TEST_F(RegionKeys, DuplicateAndMoveShowTheirStageAndSayWhyAtTheLimits)
     EXPECT_EQ(level.stages[1], two.stages[0]);
     EXPECT_EQ(level.grid[1], two.grid[0]);
     EXPECT_EQ(level.grid[2], two.grid[1]);
-    EXPECT_EQ(editor_state.current_stage, 1);   // the copy is shown, the cursor where it was
+    EXPECT_EQ(editor_state.current_stage, 1);  // the copy is shown, the cursor where it was
     EXPECT_EQ(editor_state.cursor_column, 4);
     EXPECT_EQ(editor_state.cursor_row, 2);
 
@@ -381,7 +391,7 @@ TEST_F(RegionKeys, DuplicateAndMoveShowTheirStageAndSayWhyAtTheLimits)
 // order, and every step taken back one at a time.
 TEST_F(RegionKeys, AWholeStageFromOnePieceThenReorderedAndUndone)
 {
-    run_keys("d*3 l Down*7 d l Up*3 d*2 Right*4 Space Home Up*4");   // the piece: columns 0..15
+    run_keys("d*3 l Down*7 d l Up*3 d*2 Right*4 Space Home Up*4");  // the piece: columns 0..15
     const Level fresh_piece = level;
     const std::size_t start_steps = editor.work.history.undo_count();
     run_keys("Right*127 Home Shift+Right*15 Shift+Down*7 Ctrl+C Right Ctrl+V");
@@ -391,7 +401,7 @@ TEST_F(RegionKeys, AWholeStageFromOnePieceThenReorderedAndUndone)
     for (int c = 0; c < GRID_COLUMNS; ++c)
         ASSERT_EQ(level.grid[0][c], fresh_piece.grid[0][c % 16]) << "column " << c;
     const Level built = level;
-    run_keys("Ctrl+D F10 F8 F8 d Space Ctrl+PgUp Ctrl+PgUp");   // a copy, then a third stage moved first
+    run_keys("Ctrl+D F10 F8 F8 d Space Ctrl+PgUp Ctrl+PgUp");  // a copy, then a third stage moved first
     EXPECT_EQ(level.stage_count, 3);
     EXPECT_EQ(editor_state.current_stage, 0);
     EXPECT_EQ(level.grid[1], built.grid[0]);
@@ -410,11 +420,11 @@ TEST_F(RegionKeys, AWholeStageFromOnePieceThenReorderedAndUndone)
 TEST_F(RegionKeys, TheSelectionIsOutlinedInTheView)
 {
     constexpr std::uint8_t OUTLINE = 12;
-    run_keys("Right*2 Down Shift+Right*3 Shift+Down*2");   // columns 2..5, rows 1..3
+    run_keys("Right*2 Down Shift+Right*3 Shift+Down*2");  // columns 2..5, rows 1..3
     const HeadlessFrame& shown = frame();
     for (int x = 16; x <= 47; ++x) {
         EXPECT_EQ(shown.pixels[8 * 320 + x], OUTLINE) << x;
-        if (x < 40) {   // the cursor's cell lies over the corner
+        if (x < 40) {  // the cursor's cell lies over the corner
             EXPECT_EQ(shown.pixels[31 * 320 + x], OUTLINE) << x;
         }
     }
@@ -425,7 +435,7 @@ TEST_F(RegionKeys, TheSelectionIsOutlinedInTheView)
         }
     }
     EXPECT_TRUE(shows_cursor(shown, 40, 24, 0, 13));
-    EXPECT_TRUE(shows_tile(shown, 24, 16, 0));   // inside: the tiles
+    EXPECT_TRUE(shows_tile(shown, 24, 16, 0));  // inside: the tiles
 
     // Wider than the view: columns 0..20 with the view on 5..20. Only the top,
     // the bottom and the right side are drawn; nothing else differs from the

@@ -95,14 +95,14 @@ TEST(Regions, APasteAtEachEdgeAndCornerDropsExactlyWhatFallsOutside)
     const Clipboard clipboard = numbered_clipboard(5, 3);
     struct Case {
         GridCell at;
-        int written;   // cells inside the grid
+        int written;  // cells inside the grid
     };
     const Case cases[] = {
-        {{0, 7}, 15},   {{60, 4}, 15},                    // inside, at the left edge and in the middle
-        {{0, 0}, 5},    {{0, 1}, 10},  {{60, 0}, 5},      // top edge: rows above 0 dropped
-        {{123, 7}, 15}, {{124, 7}, 12}, {{127, 7}, 3},   // right edge: columns past 127 dropped
-        {{127, 0}, 1},  {{126, 1}, 4},                    // top-right corner
-        {{127, 2}, 3},                                    // right edge, cut at the top too
+        {{0, 7}, 15},   {{60, 4}, 15},                  // inside, at the left edge and in the middle
+        {{0, 0}, 5},    {{0, 1}, 10},   {{60, 0}, 5},   // top edge: rows above 0 dropped
+        {{123, 7}, 15}, {{124, 7}, 12}, {{127, 7}, 3},  // right edge: columns past 127 dropped
+        {{127, 0}, 1},  {{126, 1}, 4},                  // top-right corner
+        {{127, 2}, 3},                                  // right edge, cut at the top too
     };
     const Level before = patterned_level();
     for (const Case& c : cases) {
@@ -234,11 +234,11 @@ TEST(Regions, BucketFillStaysWithinTheWidthTheRowsAndItsOwnCode)
     boxed.stages[0].width = 128;
     fill_cells(boxed, 0, {10, 2, 14, 6}, 9);
     fill_cells(boxed, 0, {11, 3, 13, 5}, 0);
-    boxed.grid[0][12][4] = 9;   // an island inside
+    boxed.grid[0][12][4] = 9;  // an island inside
     EXPECT_EQ(bucket_fill(boxed, 0, {11, 3}, 40), 8);
     EXPECT_EQ(boxed.grid[0][11][3], 40);
     EXPECT_EQ(boxed.grid[0][12][4], 9);
-    EXPECT_EQ(boxed.grid[0][9][3], 0);   // outside the wall: untouched
+    EXPECT_EQ(boxed.grid[0][9][3], 0);  // outside the wall: untouched
     // The selected tile already there: nothing.
     Level same = walled_stage(128);
     EXPECT_EQ(bucket_fill(same, 0, {0, 0}, 5), 0);
@@ -254,10 +254,10 @@ TEST(Regions, DuplicateSlidesTheLaterStagesAndRefusesAtTheLimits)
     const Level before = level;
     ASSERT_EQ(duplicate_stage(level, 1), "");
     EXPECT_EQ(level.stage_count, 5);
-    const int from[] = {0, 1, 1, 2, 3};   // which old stage each now is
+    const int from[] = {0, 1, 1, 2, 3};  // which old stage each now is
     for (int s = 0; s < 5; ++s) {
         EXPECT_EQ(level.stages[s], before.stages[from[s]]) << s;
-        EXPECT_EQ(level.grid[s], before.grid[from[s]]) << s;   // the whole slot, past the width too
+        EXPECT_EQ(level.grid[s], before.grid[from[s]]) << s;  // the whole slot, past the width too
     }
     for (int s = 5; s < STAGE_SLOTS; ++s)
         EXPECT_EQ(level.grid[s], before.grid[s]) << s;

@@ -4,21 +4,20 @@
 #include <string>
 
 #include "editor/editor.h"
-#include "level/level.h"
+#include "editor/prompt.h"
 #include "editor/screen.h"
 #include "editor/screen_layout.h"
-#include "editor/prompt.h"
 #include "gfx/frame_buffer.h"
 #include "gfx/shapes.h"
+#include "level/level.h"
+#include "lib/key_script.h"
 #include "platform/bios.h"
 #include "platform/far_memory.h"
 #include "tests/editor/editor_fixture.h"
-#include "lib/key_script.h"
 
 namespace {
 
 using EditorScreen = EditorTest;
-
 
 struct PanelLine {
     int y;
@@ -81,7 +80,7 @@ TEST_F(EditorScreen, FreshStartFrame)
             for (int x = 120; x < 127; ++x)
                 EXPECT_EQ(shown.pixels[y * 320 + x], tile_sheet[0][4 + 8 * (y % 8) + x - 120]);
     }
-    EXPECT_TRUE(filled(shown, 127, 0, 127, 63, 4));   // a stage of 16 columns ends in the view
+    EXPECT_TRUE(filled(shown, 127, 0, 127, 63, 4));  // a stage of 16 columns ends in the view
     EXPECT_TRUE(filled(shown, 0, 64, 127, 64, 0));
     EXPECT_TRUE(filled(shown, 0, 65, 7, 71, 3));
     EXPECT_TRUE(filled(shown, 8, 65, 127, 71, 11));
@@ -99,8 +98,9 @@ TEST_F(EditorScreen, FreshStartFrame)
 
 TEST_F(EditorScreen, AreasNobodyDrawsOnKeepTheBackgroundThroughABusySession)
 {
-    run_keys("s*10 d*9 Right*40 Down*7 Space 7 F10 F8 z t +*5 End F1 \"TITLE\" Enter \"AUTHOR\" Enter "
-             "F2 \"BUSY\" Enter F3 \"BUSY\" Enter F7 PgUp*3");
+    run_keys(
+        "s*10 d*9 Right*40 Down*7 Space 7 F10 F8 z t +*5 End F1 \"TITLE\" Enter \"AUTHOR\" Enter "
+        "F2 \"BUSY\" Enter F3 \"BUSY\" Enter F7 PgUp*3");
     for (const ScreenRect& area : BACKGROUND_AREAS)
         EXPECT_TRUE(filled(frame(), area.x1, area.y1, area.x2, area.y2, COLOUR_BACKGROUND))
             << area.x1 << "," << area.y1 << " - " << area.x2 << "," << area.y2;
@@ -150,7 +150,7 @@ TEST_F(EditorScreen, StageCursorFollowsTheViewColumn)
     run_keys("Right*15 Down*7");
     EXPECT_TRUE(shows_cursor(frame(), 120, 56, 0, 13));
     EXPECT_TRUE(shows_tile(frame(), 0, 0, 0));
-    run_keys("Right*4");   // the view scrolls, the cursor stays in its last column
+    run_keys("Right*4");  // the view scrolls, the cursor stays in its last column
     EXPECT_TRUE(shows_cursor(frame(), 120, 56, 0, 13));
     run_keys("Left");
     EXPECT_TRUE(shows_cursor(frame(), 112, 56, 0, 13));
@@ -164,7 +164,7 @@ TEST_F(EditorScreen, StageViewShowsTheScrolledColumnsOfTheCurrentStage)
             level.grid[0][column][row] = static_cast<TileCode>((column + row) % 110);
             level.grid[1][column][row] = 33;
         }
-    run_keys("+*40 Down*7 Right*40");   // view from column 25, the stage goes on
+    run_keys("+*40 Down*7 Right*40");  // view from column 25, the stage goes on
     ASSERT_EQ(editor_state.scroll_column, 25);
     for (int r = 0; r < 8; ++r)
         for (int i = 0; i < 16; ++i)
@@ -230,15 +230,16 @@ TEST_F(EditorScreen, EndOfStageMarker)
         bool marked;
     };
     const Case cases[] = {
-        {"", true}, {"+", false}, {"Right*16", true}, {"+*20 Right*20", false}, {"+*20 End", true},
-        {"+*20 End Home", false},
+        {"", true},         {"+", false},
+        {"Right*16", true}, {"+*20 Right*20", false},
+        {"+*20 End", true}, {"+*20 End Home", false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.script);
         restart();
         for (auto& column : level.grid[0])
             column.fill(5);
-        run_keys(c.script + std::string(" Down*7"));   // keep the stage cursor off the top row
+        run_keys(c.script + std::string(" Down*7"));  // keep the stage cursor off the top row
         for (int y = END_MARKER.y1; y <= END_MARKER.y2 - TILE_SIZE; ++y)
             EXPECT_EQ(pixel(END_MARKER.x1, y), c.marked ? COLOUR_END_MARKER : tile_sheet[5][4 + 8 * (y % 8) + 7]) << y;
     }
@@ -251,7 +252,7 @@ TEST_F(EditorScreen, PanelShowsTheCurrentStage)
     run_keys("F7");
     expect_panel(*this, frame(), panel("252", "TASK 2", "(null)", "(null)", "0  STAGE: 1 / 2", "15"));
     level.stages[0].task = 3;
-    run_keys("F8 F9");   // stage 2 of 1 after dropping it while current
+    run_keys("F8 F9");  // stage 2 of 1 after dropping it while current
     expect_panel(*this, frame(), panel("4", "COLLECT SKYVANE", "(null)", "(null)", "0  STAGE: 2 / 1", "20"));
     run_keys("F7");
     expect_panel(*this, frame(), panel("252", "TASK 3", "(null)", "(null)", "0  STAGE: 1 / 1", "15"));
@@ -269,8 +270,8 @@ TEST_F(EditorScreen, TitleAndAuthorEntry)
     const std::vector<HeadlessFrame>& frames = headless_frames();
     bool seen = false;
     for (const HeadlessFrame& shown : frames)
-        seen = seen || shows_text(shown, TITLE_PROMPT.x, TITLE_PROMPT.y, COLOUR_TITLE_PROMPT, COLOUR_BACKGROUND,
-                                  "NM:50%_");
+        seen = seen ||
+               shows_text(shown, TITLE_PROMPT.x, TITLE_PROMPT.y, COLOUR_TITLE_PROMPT, COLOUR_BACKGROUND, "NM:50%_");
     EXPECT_TRUE(seen);
 
     headless_keep_all_frames(false);
@@ -307,7 +308,7 @@ const PromptCase PROMPT_CASES[] = {
     {"Backspace Backspace \"a\" Enter", 8, "a"},
     {"\"ab\" Backspace*5 \"c\" Enter", 8, "c"},
     {"Esc Tab 0x1F 0x7F 0x80 0xFF \"~ \" Enter", 8, "~ "},
-    {"Left Home Del Enter", 8, "KGS"},   // the scan codes arrive as characters of their own
+    {"Left Home Del Enter", 8, "KGS"},  // the scan codes arrive as characters of their own
     {"F1 F10 Enter", 8, ";D"},
     {"\"%s%d\" Enter", 30, "%s%d"},
     {"\"x\" Enter \"y\" Enter", 3, "x"},

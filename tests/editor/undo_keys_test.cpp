@@ -9,10 +9,10 @@
 #include <vector>
 
 #include "editor/file_commands.h"
-#include "level/project_file.h"
-#include "editor/screen_layout.h"
 #include "editor/recovery_commands.h"
+#include "editor/screen_layout.h"
 #include "editor/unsaved_work.h"
+#include "level/project_file.h"
 #include "tests/editor/editor_fixture.h"
 #include "tests/editor/model_print.h"
 
@@ -43,7 +43,7 @@ void write_loadable_level()
 struct StepCase {
     const char* kind;
     const char* keys;
-    const char* moves_before = "";   // no step: where the step happens
+    const char* moves_before = "";  // no step: where the step happens
 };
 
 const StepCase STEP_CASES[] = {
@@ -184,7 +184,8 @@ TEST(FileNews, SaysWhatCameOfItInAFewWordsThatFitTheRow)
         {FileCommand::Load, "", Error{ErrorCode::BadName, NAME_RULE}, "names are 1-8 letters, digits, _ or -"},
         {FileCommand::Load, "NOSUCH", Error{ErrorCode::NotFound, "no such file"}, "NOSUCH.OBJ: no such file"},
         {FileCommand::Load, "BAD", Error{ErrorCode::BadData, "cut short in stage 3"}, "BAD.OBJ: cut short in stage 3"},
-        {FileCommand::Load, "ABCDEFGH", Error{ErrorCode::BadData, "stage 20 width 200, not 16-128"}, "ABCDEFGH.OBJ: stage 20 width 200"},
+        {FileCommand::Load, "ABCDEFGH", Error{ErrorCode::BadData, "stage 20 width 200, not 16-128"},
+         "ABCDEFGH.OBJ: stage 20 width 200"},
         {FileCommand::Save, "CASTLE", Error{ErrorCode::System, "CASTLE.OBJ: No space left on device"},
          "CASTLE.OBJ: No space left on device"},
         {FileCommand::Save, "ABCDEFGH", Error{ErrorCode::System, "ABCDEFGH.019: Inappropriate ioctl for device"},
@@ -205,13 +206,13 @@ using FileOutcome = UndoKeys;
 TEST_F(FileOutcome, TheBottomRowSaysWhatCameOfItUntilTheNextKey)
 {
     write_loadable_level();
-    std::ofstream("BAD.OBJ", std::ios::binary) << std::string(1, '\0');   // no stages
+    std::ofstream("BAD.OBJ", std::ios::binary) << std::string(1, '\0');  // no stages
     struct Case {
         const char* what;
         const char* keys;
         const char* news;
         const char* title;
-        const char* blocked = nullptr;   // a folder where the project file would go
+        const char* blocked = nullptr;  // a folder where the project file would go
     };
     const Case cases[] = {
         {"saved", "Space F2 \"CASTLE\" Enter", "saved as CASTLE", "CASTLE - Skyvane level editor"},
@@ -267,8 +268,8 @@ TEST_F(FileOutcome, TheTitleNamesTheLevelAndMarksUnsavedChanges)
         {"d Space", "*Skyvane level editor"},
         {"F2 \"CASTLE\" Enter", "CASTLE - Skyvane level editor"},
         {"Del", "*CASTLE - Skyvane level editor"},
-        {"Ctrl+Z", "CASTLE - Skyvane level editor"},        // back to what was saved
-        {"Ctrl+Z", "*CASTLE - Skyvane level editor"},       // before the save: unsaved again
+        {"Ctrl+Z", "CASTLE - Skyvane level editor"},   // back to what was saved
+        {"Ctrl+Z", "*CASTLE - Skyvane level editor"},  // before the save: unsaved again
         {"F3 \"CASTLE\" Enter", "CASTLE - Skyvane level editor"},
         {"F3 \"NOSUCH\" Enter", "CASTLE - Skyvane level editor"},
         {"Right Space", "*CASTLE - Skyvane level editor"},
@@ -353,7 +354,7 @@ TEST_F(UndoKeys, ARecoveredLevelStartsUnsavedWithNothingToUndo)
     const std::optional<RecoveryFile> file = recovery_file_here();
     ASSERT_TRUE(file.has_value());
     ASSERT_EQ(write_recovery_copy(*file, level).why(), "");
-    Level recovered;   // what a load of the copy gives over a fresh level
+    Level recovered;  // what a load of the copy gives over a fresh level
     ASSERT_EQ(read_recovery_copy(*file, recovered).ok(), true);
 
     ASSERT_TRUE(set_up_recovery(editor.work, RecoverRequest{true}, "editor").go_on);

@@ -2,19 +2,18 @@
 // that must not reach the test process itself: another user, a file-size limit.
 #pragma once
 
+#include <cstdio>
 #include <gtest/gtest.h>
-
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <cstdio>
-
 // Runs body in a child process; its gtest failures are printed there, and
 // its exit status says whether there were any.
 template <typename Body>
-int in_child(Body body) {
+int in_child(Body body)
+{
     std::fflush(nullptr);
     const pid_t child = ::fork();
     if (child == 0) {
@@ -30,7 +29,8 @@ int in_child(Body body) {
 // Files may grow to at most limit bytes, and SIGXFSZ is ignored, so that
 // writes past the limit fail instead of ending the process.
 template <typename Body>
-int run_with_file_size_limit(rlim_t limit, Body body) {
+int run_with_file_size_limit(rlim_t limit, Body body)
+{
     return in_child([&] {
         ::signal(SIGXFSZ, SIG_IGN);
         const rlimit size_limit{limit, limit};
@@ -41,7 +41,8 @@ int run_with_file_size_limit(rlim_t limit, Body body) {
 
 // Permission bits do not stop root: in a child, become the user nobody.
 constexpr uid_t NOBODY = 65534;
-inline void become_nobody() {
+inline void become_nobody()
+{
     if (::geteuid() == 0) {
         ASSERT_EQ(::setgid(NOBODY), 0);
         ASSERT_EQ(::setuid(NOBODY), 0);

@@ -2,8 +2,8 @@
 // folder, then the program's own, each case laid out in real folders.
 #include <fstream>
 
-#include "level/data_files.h"
 #include "kit_info.h"
+#include "level/data_files.h"
 #include "tests/files/files_fixture.h"
 
 namespace {
@@ -31,7 +31,7 @@ TEST_F(DataFiles, TheFirstFolderHoldingTheNameWins)
     struct Case {
         const char* what;
         bool here, in_installed, in_program;
-        fs::path expected;   // empty: not found
+        fs::path expected;  // empty: not found
     };
     const Case cases[] = {
         {"everywhere: the working folder's own", true, true, true, "TILS.PCX"},
@@ -104,13 +104,13 @@ TEST_F(DataFiles, TheDescriptionNamesEveryFolderAndTheOneUsed)
     const std::vector<fs::path> folders{fs::path(), installed, program};
     const std::string here = "the working folder (" + fs::current_path().string() + ")";
 
-    EXPECT_EQ(describe_search(find_data_file("STD.FNT", folders)),
-              "STD.FNT: looked in " + here + ", " + installed.string() + " and " + program.string() +
-                  "; none of them holds it");
+    EXPECT_EQ(describe_search(find_data_file("STD.FNT", folders)), "STD.FNT: looked in " + here + ", " +
+                                                                       installed.string() + " and " + program.string() +
+                                                                       "; none of them holds it");
     put(program / "STD.FNT");
-    EXPECT_EQ(describe_search(find_data_file("STD.FNT", folders)),
-              "STD.FNT: looked in " + here + ", " + installed.string() + " and " + program.string() + "; used " +
-                  (program / "STD.FNT").string());
+    EXPECT_EQ(describe_search(find_data_file("STD.FNT", folders)), "STD.FNT: looked in " + here + ", " +
+                                                                       installed.string() + " and " + program.string() +
+                                                                       "; used " + (program / "STD.FNT").string());
     EXPECT_EQ(describe_search(find_data_file("TILS.PCX", {installed})),
               "TILS.PCX: looked in " + installed.string() + "; it does not hold it");
 }

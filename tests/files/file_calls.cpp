@@ -3,10 +3,9 @@
 #include "tests/files/file_calls.h"
 
 #include <dlfcn.h>
-#include <unistd.h>
-
 #include <filesystem>
 #include <mutex>
+#include <unistd.h>
 
 namespace {
 

@@ -8,9 +8,9 @@
 #include <vector>
 
 struct FileCall {
-    std::string what;   // "fsync" or "rename"
-    std::string path;   // what was synced, or the new name of a rename
-    std::string from;   // the old name of a rename
+    std::string what;  // "fsync" or "rename"
+    std::string path;  // what was synced, or the new name of a rename
+    std::string from;  // the old name of a rename
 };
 
 // Records from its start to its end; one at a time.

@@ -2,17 +2,16 @@
 // the level file tests share.
 #pragma once
 
-#include <gtest/gtest.h>
-
 #include <cstdint>
 #include <filesystem>
+#include <gtest/gtest.h>
 #include <optional>
 #include <string>
 #include <vector>
 
-#include "level/level_format.h"
 #include "editor/editing.h"
 #include "editor/session.h"
+#include "level/level_format.h"
 #include "tests/editor/model_print.h"
 #include "tests/support/test_support.h"
 

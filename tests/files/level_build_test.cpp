@@ -27,33 +27,37 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string quoted(const std::string& text) {
-    return "'" + text + "'";
-}
+std::string quoted(const std::string& text) { return "'" + text + "'"; }
 
-std::vector<std::string> words_of(const std::string& line) {
+std::vector<std::string> words_of(const std::string& line)
+{
     std::istringstream in(line);
     std::vector<std::string> words;
-    for (std::string word; in >> word;) words.push_back(word);
+    for (std::string word; in >> word;)
+        words.push_back(word);
     return words;
 }
 
 // A DOS name pattern: '?' stands for one character; case does not count.
-bool matches(const std::string& pattern, const std::string& name) {
+bool matches(const std::string& pattern, const std::string& name)
+{
     return std::equal(pattern.begin(), pattern.end(), name.begin(), name.end(), [](char p, char n) {
         return p == '?' || std::toupper(static_cast<unsigned char>(p)) == std::toupper(static_cast<unsigned char>(n));
     });
 }
 
-std::vector<std::string> files_matching(const std::string& pattern) {
+std::vector<std::string> files_matching(const std::string& pattern)
+{
     std::vector<std::string> names;
     for (const std::string& name : folder_listing()) {
-        if (matches(pattern, name)) names.push_back(name);
+        if (matches(pattern, name))
+            names.push_back(name);
     }
-    return names;   // folder_listing() is sorted: name order
+    return names;  // folder_listing() is sorted: name order
 }
 
-void join_files(const std::vector<std::string>& parts, const std::string& out) {
+void join_files(const std::vector<std::string>& parts, const std::string& out)
+{
     Bytes joined;
     for (const std::string& part : parts) {
         ASSERT_TRUE(fs::is_regular_file(part)) << part;
@@ -64,7 +68,8 @@ void join_files(const std::vector<std::string>& parts, const std::string& out) {
 }
 
 // The test's own command interpreter: just the commands MKLVL.BAT uses.
-void run_batch_line(const std::string& line) {
+void run_batch_line(const std::string& line)
+{
     SCOPED_TRACE(line);
     const std::vector<std::string> words = words_of(line);
     ASSERT_FALSE(words.empty());
@@ -81,24 +86,28 @@ void run_batch_line(const std::string& line) {
         ASSERT_EQ(words[3], "/B");
         std::vector<std::string> parts;
         std::istringstream sources(words[2]);
-        for (std::string part; std::getline(sources, part, '+');) parts.push_back(part);
+        for (std::string part; std::getline(sources, part, '+');)
+            parts.push_back(part);
         join_files(parts, words[4]);
     } else if (command == "VARPACK") {
         std::string run = quoted(VARPACK_PATH);
-        for (std::size_t i = 1; i < words.size(); ++i) run += " " + quoted(words[i]);
+        for (std::size_t i = 1; i < words.size(); ++i)
+            run += " " + quoted(words[i]);
         ASSERT_EQ(std::system((run + " >varpack.log 2>&1").c_str()), 0);
         fs::remove("varpack.log");
     } else if (command == "DEL") {
         ASSERT_EQ(words.size(), 2u);
         const std::vector<std::string> doomed = files_matching(words[1]);
         ASSERT_FALSE(doomed.empty()) << "nothing to delete";
-        for (const std::string& name : doomed) fs::remove(name);
+        for (const std::string& name : doomed)
+            fs::remove(name);
     } else {
         FAIL() << "unknown command";
     }
 }
 
-void run_batch(const std::string& path) {
+void run_batch(const std::string& path)
+{
     const Bytes bytes = read_bytes(path);
     const std::string text(bytes.begin(), bytes.end());
     std::size_t at = 0;
@@ -115,27 +124,33 @@ void run_batch(const std::string& path) {
     EXPECT_EQ(lines, 7);
 }
 
-Bytes stage_record(std::uint8_t time_and_task, std::initializer_list<std::pair<int, TileCode>> tiles) {
+Bytes stage_record(std::uint8_t time_and_task, std::initializer_list<std::pair<int, TileCode>> tiles)
+{
     Bytes record = {16, time_and_task};
     record.resize(2 + 8 * 16, 0);
-    for (const auto& [index, code] : tiles) record[2 + static_cast<std::size_t>(index)] = code;
+    for (const auto& [index, code] : tiles)
+        record[2 + static_cast<std::size_t>(index)] = code;
     return record;
 }
 
 // One run of the headless editor in the current folder, with its font and
 // tile sheet beside it for the run only.
-void run_editor(const std::string& script) {
-    for (const char* asset : {"STD.FNT", "TILS.PCX"}) fs::copy_file(fs::path(ASSETS_DIR) / asset, asset);
+void run_editor(const std::string& script)
+{
+    for (const char* asset : {"STD.FNT", "TILS.PCX"})
+        fs::copy_file(fs::path(ASSETS_DIR) / asset, asset);
     std::ofstream("keys.txt") << script;
     EXPECT_EQ(std::system((quoted(EDITOR_HEADLESS_PATH) + " keys.txt >editor.log 2>&1").c_str()), 0);
-    for (const char* own : {"keys.txt", "editor.log", "STD.FNT", "TILS.PCX"}) fs::remove(own);
+    for (const char* own : {"keys.txt", "editor.log", "STD.FNT", "TILS.PCX"})
+        fs::remove(own);
 }
 
 }  // namespace
 
 using LevelBuildTest = FilesTest;
 
-TEST_F(LevelBuildTest, KeysToCalculatorFile) {
+TEST_F(LevelBuildTest, KeysToCalculatorFile)
+{
     const std::string script =
         "\"HI!\"            # letters H, I, ! on row 0 of stage 1\n"
         "Down d d Space     # tile 2 at column 3, row 1\n"
@@ -146,8 +161,8 @@ TEST_F(LevelBuildTest, KeysToCalculatorFile) {
         "Esc\n";
     run_editor(script);
 
-    Bytes project = {2, 'C', 'A', 'S', 'T', 'L', 'E', 0, 'M', 'E', 0,
-                     0x2D, 0x2D, 0x2D, 0x2D, 0x2D, 0x2D, 0x2D, 0x2D, 0, 0, 0};
+    Bytes project = {2,    'C',  'A',  'S',  'T',  'L',  'E',  0,    'M', 'E', 0,
+                     0x2D, 0x2D, 0x2D, 0x2D, 0x2D, 0x2D, 0x2D, 0x2D, 0,   0,   0};
     const std::size_t head_size = project.size();
     const Bytes stage_0 = stage_record(0x00, {{0, 117}, {8, 118}, {16, 139}, {3 * 8 + 1, 2}});
     const Bytes stage_1 = stage_record(0x43, {{1, 128}, {8 + 1, 120}, {16 + 1, 134}});
@@ -163,7 +178,8 @@ TEST_F(LevelBuildTest, KeysToCalculatorFile) {
     ASSERT_EQ(folder_listing(), saved);
 
     run_batch("MKLVL.BAT");
-    if (HasFatalFailure()) return;
+    if (HasFatalFailure())
+        return;
     const std::vector<std::string> built = {"LVL.86s", "LVL.OBJ", "MKLVL.BAT"};
     EXPECT_EQ(folder_listing(), built);
 

@@ -18,47 +18,52 @@ namespace {
 constexpr std::size_t STAGE_AT[] = {25, 155, 293};
 constexpr std::size_t SOUND_SIZE = 439;
 
-std::unique_ptr<Level> three_stage_level() {
+std::unique_ptr<Level> three_stage_level()
+{
     auto made = std::make_unique<Level>();
     made->stage_count = 3;
     made->title = "TITLE";
     made->author = "AUTHOR";
     for (int s = 0; s < 3; ++s) {
-        made->stages[s] = Stage{static_cast<std::uint8_t>(16 + s), static_cast<std::int16_t>(10 * s),
-                                static_cast<std::int16_t>(s)};
+        made->stages[s] =
+            Stage{static_cast<std::uint8_t>(16 + s), static_cast<std::int16_t>(10 * s), static_cast<std::int16_t>(s)};
         for (int c = 0; c < GRID_COLUMNS; ++c)
-            for (int r = 0; r < GRID_ROWS; ++r) made->grid[s][c][r] = static_cast<TileCode>(s * 50 + c + r);
+            for (int r = 0; r < GRID_ROWS; ++r)
+                made->grid[s][c][r] = static_cast<TileCode>(s * 50 + c + r);
     }
     return made;
 }
 
-Bytes sound_file() {
-    return encode_project(*three_stage_level());
-}
+Bytes sound_file() { return encode_project(*three_stage_level()); }
 
-Bytes cut(std::size_t length) {
+Bytes cut(std::size_t length)
+{
     Bytes bytes = sound_file();
     bytes.resize(length);
     return bytes;
 }
 
-Bytes operator+(Bytes head, const Bytes& tail) {
+Bytes operator+(Bytes head, const Bytes& tail)
+{
     head.insert(head.end(), tail.begin(), tail.end());
     return head;
 }
 
-Bytes with_byte(std::size_t offset, std::uint8_t value) {
+Bytes with_byte(std::size_t offset, std::uint8_t value)
+{
     Bytes bytes = sound_file();
     bytes[offset] = value;
     return bytes;
 }
 
 // The file with its title (at byte 1) replaced by text and its end.
-Bytes with_title(const std::string& text, bool ended) {
+Bytes with_title(const std::string& text, bool ended)
+{
     Bytes bytes = sound_file();
     Bytes head = {bytes[0]};
     head.insert(head.end(), text.begin(), text.end());
-    if (ended) head.push_back(0);
+    if (ended)
+        head.push_back(0);
     bytes.erase(bytes.begin(), bytes.begin() + 7);
     bytes.insert(bytes.begin(), head.begin(), head.end());
     return bytes;
@@ -66,13 +71,16 @@ Bytes with_title(const std::string& text, bool ended) {
 
 }  // namespace
 
-TEST(LevelFormat, TheSoundFileIsLaidOutAsTheTablesSay) {
+TEST(LevelFormat, TheSoundFileIsLaidOutAsTheTablesSay)
+{
     const Bytes bytes = sound_file();
     ASSERT_EQ(bytes.size(), SOUND_SIZE);
-    for (int s = 0; s < 3; ++s) EXPECT_EQ(bytes[STAGE_AT[s]], 16 + s) << "stage " << s + 1;
+    for (int s = 0; s < 3; ++s)
+        EXPECT_EQ(bytes[STAGE_AT[s]], 16 + s) << "stage " << s + 1;
 }
 
-TEST(LevelFormat, RefusesWithTheOffsetAndAShortReason) {
+TEST(LevelFormat, RefusesWithTheOffsetAndAShortReason)
+{
     struct Case {
         const char* label;
         Bytes bytes;
@@ -118,7 +126,8 @@ TEST(LevelFormat, RefusesWithTheOffsetAndAShortReason) {
     }
 }
 
-TEST(LevelFormat, SaysWhatItFoundAndWhatItExpected) {
+TEST(LevelFormat, SaysWhatItFoundAndWhatItExpected)
+{
     struct Case {
         Bytes bytes;
         std::string found, expected;
@@ -137,8 +146,9 @@ TEST(LevelFormat, SaysWhatItFoundAndWhatItExpected) {
     }
 }
 
-TEST(LevelFormat, DecodesWhatWasEncodedAndViewsItsBytes) {
-    const Bytes bytes = sound_file() + Bytes(128, 0x1A);   // transfer programs pad files
+TEST(LevelFormat, DecodesWhatWasEncodedAndViewsItsBytes)
+{
+    const Bytes bytes = sound_file() + Bytes(128, 0x1A);  // transfer programs pad files
     const DecodedProject decoded = decode_project(bytes);
     ASSERT_TRUE(decoded.project.has_value()) << decoded.error.reason;
     const ProjectFile& project = *decoded.project;
@@ -157,7 +167,8 @@ TEST(LevelFormat, DecodesWhatWasEncodedAndViewsItsBytes) {
     }
 }
 
-TEST(LevelFormat, ApplyingChangesOnlyWhatTheFileHolds) {
+TEST(LevelFormat, ApplyingChangesOnlyWhatTheFileHolds)
+{
     const auto saved = three_stage_level();
     const Bytes bytes = encode_project(*saved);
     const DecodedProject decoded = decode_project(bytes);
@@ -167,8 +178,10 @@ TEST(LevelFormat, ApplyingChangesOnlyWhatTheFileHolds) {
     target->stage_count = 5;
     target->title.reset();
     for (int s = 0; s < STAGE_SLOTS; ++s)
-        for (auto& column : target->grid[s]) column.fill(static_cast<TileCode>(200 + s));
-    for (int s = 0; s < MAX_STAGES; ++s) target->stages[s] = Stage{100, 7, 2};
+        for (auto& column : target->grid[s])
+            column.fill(static_cast<TileCode>(200 + s));
+    for (int s = 0; s < MAX_STAGES; ++s)
+        target->stages[s] = Stage{100, 7, 2};
     const auto before = std::make_unique<Level>(*target);
 
     apply_project(*decoded.project, *target);

@@ -18,18 +18,21 @@ const Bytes RESERVED = {0x2D, 0x2D, 0x2D, 0x2D, 0x2D, 0x2D, 0x2D, 0x2D, 0x00, 0x
 // What the writers append, behind bytes already there.
 const Bytes BEFORE = {0xEE, 0xEE};
 
-Bytes appended(const Bytes& out) {
+Bytes appended(const Bytes& out)
+{
     EXPECT_EQ(Bytes(out.begin(), out.begin() + 2), BEFORE) << "a writer changed what was there";
     return Bytes(out.begin() + 2, out.end());
 }
 
-Bytes stage_record_bytes(const Level& level, int stage) {
+Bytes stage_record_bytes(const Level& level, int stage)
+{
     Bytes out = BEFORE;
     write_stage_record(out, level, stage);
     return appended(out);
 }
 
-Bytes level_head_bytes(const Level& level) {
+Bytes level_head_bytes(const Level& level)
+{
     Bytes out = BEFORE;
     write_level_head(out, level);
     return appended(out);
@@ -39,11 +42,11 @@ Bytes level_head_bytes(const Level& level) {
 struct HandStage {
     int width;
     std::uint8_t time_and_task;
-    std::uint8_t tile;   // every tile of the stage
+    std::uint8_t tile;  // every tile of the stage
 };
 
-Bytes hand_project(int count, const std::string& title, const std::string& author,
-                   const std::vector<HandStage>& stages) {
+Bytes hand_project(int count, const std::string& title, const std::string& author, const std::vector<HandStage>& stages)
+{
     Bytes bytes = {static_cast<std::uint8_t>(count)};
     bytes.insert(bytes.end(), title.begin(), title.end());
     bytes.push_back(0);
@@ -59,18 +62,21 @@ Bytes hand_project(int count, const std::string& title, const std::string& autho
 }
 
 // A level that differs from whatever a test saves in every field.
-void fill_other_level(Level& level) {
+void fill_other_level(Level& level)
+{
     level.stage_count = 20;
     level.title = "OLD TITLE";
     level.author = "OLD AUTHOR";
-    for (int s = 0; s < MAX_STAGES; ++s) fill_stage(level, s, 100, 5, 2, 99);
+    for (int s = 0; s < MAX_STAGES; ++s)
+        fill_stage(level, s, 100, 5, 2, 99);
 }
 
 }  // namespace
 
 using ProjectFileTest = FilesTest;
 
-TEST_F(ProjectFileTest, OneEmptyStageIs144BytesWithUnsetTextsAsEmpty) {
+TEST_F(ProjectFileTest, OneEmptyStageIs144BytesWithUnsetTextsAsEmpty)
+{
     ASSERT_TRUE(save_level_as(level, "L").ok());
     const Bytes file = read_bytes("L.OBJ");
     Bytes expected = {0x01, 0x00, 0x00};
@@ -82,7 +88,8 @@ TEST_F(ProjectFileTest, OneEmptyStageIs144BytesWithUnsetTextsAsEmpty) {
     EXPECT_EQ(file, expected);
 }
 
-TEST_F(ProjectFileTest, HeadHoldsCountTitleAuthorAndReservedRecord) {
+TEST_F(ProjectFileTest, HeadHoldsCountTitleAuthorAndReservedRecord)
+{
     level.stage_count = 7;
     level.title = "AB";
     level.author = "XYZ";
@@ -97,7 +104,8 @@ TEST_F(ProjectFileTest, HeadHoldsCountTitleAuthorAndReservedRecord) {
     EXPECT_EQ(level_head_bytes(level), expected);
 }
 
-TEST_F(ProjectFileTest, TimeAndTaskShareOneByte) {
+TEST_F(ProjectFileTest, TimeAndTaskShareOneByte)
+{
     struct Case {
         int time, task;
         std::uint8_t byte;
@@ -116,34 +124,34 @@ TEST_F(ProjectFileTest, TimeAndTaskShareOneByte) {
     }
 }
 
-TEST_F(ProjectFileTest, TilesGoColumnByColumnAndOnlyUpToTheWidth) {
+TEST_F(ProjectFileTest, TilesGoColumnByColumnAndOnlyUpToTheWidth)
+{
     level.stages[2].width = 17;
     level.grid[2][0][7] = 0xAA;
     level.grid[2][1][0] = 0xBB;
     level.grid[2][16][7] = 0xCC;
-    level.grid[2][17][0] = 0xDD;   // beyond the width
+    level.grid[2][17][0] = 0xDD;  // beyond the width
     const Bytes record = stage_record_bytes(level, 2);
     ASSERT_EQ(record.size(), 2u + 8 * 17);
     EXPECT_EQ(record[0], 17);
-    EXPECT_EQ(record[2 + 7], 0xAA);    // 8th tile byte: column 0, row 7
-    EXPECT_EQ(record[2 + 8], 0xBB);    // 9th: column 1, row 0
-    EXPECT_EQ(record.back(), 0xCC);    // last: column 16, row 7
+    EXPECT_EQ(record[2 + 7], 0xAA);  // 8th tile byte: column 0, row 7
+    EXPECT_EQ(record[2 + 8], 0xBB);  // 9th: column 1, row 0
+    EXPECT_EQ(record.back(), 0xCC);  // last: column 16, row 7
 }
 
 struct RoundTripCase {
     const char* label;
     int stage_count;
     std::optional<std::string> title, author;
-    int first_width, width_step;   // stage s has width first_width + s * width_step
+    int first_width, width_step;  // stage s has width first_width + s * width_step
 };
 
-void PrintTo(const RoundTripCase& c, std::ostream* out) {
-    *out << c.label;
-}
+void PrintTo(const RoundTripCase& c, std::ostream* out) { *out << c.label; }
 
 class ProjectRoundTrip : public FilesTest, public ::testing::WithParamInterface<RoundTripCase> {};
 
-TEST_P(ProjectRoundTrip, LoadGivesBackWhatWasSavedAndKeepsTheRest) {
+TEST_P(ProjectRoundTrip, LoadGivesBackWhatWasSavedAndKeepsTheRest)
+{
     const RoundTripCase& c = GetParam();
     level.stage_count = static_cast<std::int16_t>(c.stage_count);
     level.title = c.title;
@@ -194,7 +202,8 @@ INSTANTIATE_TEST_SUITE_P(
                       RoundTripCase{"texts_of_99", 1, std::string(99, 'x'), std::string(99, 'y'), 112, 0}),
     [](const auto& info) { return std::string(info.param.label); });
 
-TEST_F(ProjectFileTest, ThreeStageFileOverFiveStagesKeepsStagesFourAndFive) {
+TEST_F(ProjectFileTest, ThreeStageFileOverFiveStagesKeepsStagesFourAndFive)
+{
     level.stage_count = 3;
     ASSERT_TRUE(save_level_as(level, "THREE").ok());
     level.stage_count = 5;
@@ -203,14 +212,15 @@ TEST_F(ProjectFileTest, ThreeStageFileOverFiveStagesKeepsStagesFourAndFive) {
     const Level before = level;
     ASSERT_TRUE(load_level_from("THREE", level).ok());
     EXPECT_EQ(level.stage_count, 3);
-    level.stage_count = 5;   // F10 twice
+    level.stage_count = 5;  // F10 twice
     for (int s : {3, 4}) {
         EXPECT_EQ(level.stages[s].width, before.stages[s].width);
         EXPECT_EQ(level.grid[s], before.grid[s]);
     }
 }
 
-TEST_F(ProjectFileTest, AcceptsEveryValueTheModelCanHoldAtItsEdges) {
+TEST_F(ProjectFileTest, AcceptsEveryValueTheModelCanHoldAtItsEdges)
+{
     // Task 3 and codes of 140 and more are data; 20 stages, widths 16 and 128
     // and 99-character texts are the limits.
     struct Case {
@@ -229,13 +239,15 @@ TEST_F(ProjectFileTest, AcceptsEveryValueTheModelCanHoldAtItsEdges) {
         write_bytes("E.OBJ", c.file);
         ASSERT_TRUE(load_level_from("E", level).ok()) << c.label;
         const int last = level.stage_count - 1;
-        EXPECT_EQ(level.stages[last].time + 64 * level.stages[last].task, c.file[c.file.size() - 8 * level.stages[last].width - 1])
+        EXPECT_EQ(level.stages[last].time + 64 * level.stages[last].task,
+                  c.file[c.file.size() - 8 * level.stages[last].width - 1])
             << c.label;
         EXPECT_EQ(level.grid[last][level.stages[last].width - 1][7], c.file.back()) << c.label;
     }
 }
 
-TEST_F(ProjectFileTest, RefusesUnsoundFilesAndChangesNothing) {
+TEST_F(ProjectFileTest, RefusesUnsoundFilesAndChangesNothing)
+{
     struct Case {
         const char* label;
         Bytes file;
@@ -267,11 +279,13 @@ TEST_F(ProjectFileTest, RefusesUnsoundFilesAndChangesNothing) {
     }
 }
 
-TEST_F(ProjectFileTest, RefusesEveryTruncationOfARealFile) {
+TEST_F(ProjectFileTest, RefusesEveryTruncationOfARealFile)
+{
     level.stage_count = 3;
     level.title = "TITLE";
     level.author = "AUTHOR";
-    for (int s = 0; s < 3; ++s) fill_stage(s, 16 + s, s, 1, s);
+    for (int s = 0; s < 3; ++s)
+        fill_stage(s, 16 + s, s, 1, s);
     ASSERT_TRUE(save_level_as(level, "FULL").ok());
     const Bytes full = read_bytes("FULL.OBJ");
     ASSERT_EQ(full.size(), 14u + 11 + 3 * 2 + 8 * (16 + 17 + 18));
@@ -285,13 +299,15 @@ TEST_F(ProjectFileTest, RefusesEveryTruncationOfARealFile) {
         write_bytes("CUT.OBJ", Bytes(full.begin(), full.begin() + static_cast<std::ptrdiff_t>(length)));
         ASSERT_FALSE(load_level_named(editor, "CUT").ok());
         expect_same_model(before, state);
-        if (HasFailure()) break;
+        if (HasFailure())
+            break;
     }
     write_bytes("CUT.OBJ", full);
     EXPECT_TRUE(load_level_from("CUT", level).ok());
 }
 
-TEST_F(ProjectFileTest, LoadWithoutAReadableFileChangesNothing) {
+TEST_F(ProjectFileTest, LoadWithoutAReadableFileChangesNothing)
+{
     fs::create_directory("DIR.OBJ");
     write_bytes("plain", Bytes{1, 2, 3});
     fill_stage(0, 20, 1, 1, 1);
@@ -305,15 +321,16 @@ TEST_F(ProjectFileTest, LoadWithoutAReadableFileChangesNothing) {
     }
 }
 
-TEST_F(ProjectFileTest, SaveRefusesNamesTheBatchFileCannotCarry) {
+TEST_F(ProjectFileTest, SaveRefusesNamesTheBatchFileCannotCarry)
+{
     level.stage_count = 2;
     editor_state.current_stage = 1;
     editor_state.cursor_column = 30;
     editor_state.scroll_column = 20;
     const Level before = level;
     const EditorState state = editor_state;
-    for (const char* name : {"", "A B", "A+B", "A&B", "A|B", "A<B", "A>B", "A^B", "A%B", "A.B", "A/B",
-                             "A\\B", "A?", "A*", "A\"B", " "}) {
+    for (const char* name :
+         {"", "A B", "A+B", "A&B", "A|B", "A<B", "A>B", "A^B", "A%B", "A.B", "A/B", "A\\B", "A?", "A*", "A\"B", " "}) {
         SCOPED_TRACE(name);
         EXPECT_FALSE(save_level_named(editor, name).ok());
         expect_same_model(before, state);
@@ -321,7 +338,8 @@ TEST_F(ProjectFileTest, SaveRefusesNamesTheBatchFileCannotCarry) {
     EXPECT_TRUE(folder_listing().empty());
 }
 
-TEST_F(ProjectFileTest, SaveKeepsTheTypedNameAndPutsTheEditorOnTheFirstStage) {
+TEST_F(ProjectFileTest, SaveKeepsTheTypedNameAndPutsTheEditorOnTheFirstStage)
+{
     level.stage_count = 3;
     fill_stage(1, 40, 9, 2, 5);
     editor_state.current_stage = 2;
@@ -343,7 +361,8 @@ TEST_F(ProjectFileTest, SaveKeepsTheTypedNameAndPutsTheEditorOnTheFirstStage) {
     EXPECT_FALSE(fs::exists("castle.OBJ.new"));
 }
 
-TEST_F(ProjectFileTest, LoadHoldsNamesToTheRuleOfSaving) {
+TEST_F(ProjectFileTest, LoadHoldsNamesToTheRuleOfSaving)
+{
     ASSERT_TRUE(save_level_as(level, "GOOD").ok());
     const Bytes good = read_bytes("GOOD.OBJ");
     struct Case {
@@ -357,7 +376,8 @@ TEST_F(ProjectFileTest, LoadHoldsNamesToTheRuleOfSaving) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(is_safe_level_name(c.name), c.safe);
-        if (*c.name != 0 && std::string(c.name) != "../A") write_bytes(std::string(c.name) + ".OBJ", good);
+        if (*c.name != 0 && std::string(c.name) != "../A")
+            write_bytes(std::string(c.name) + ".OBJ", good);
         level.title = "UNCHANGED";
         const Result<void> result = load_level_from(c.name, level);
         EXPECT_EQ(result.ok(), c.safe);
@@ -369,7 +389,8 @@ TEST_F(ProjectFileTest, LoadHoldsNamesToTheRuleOfSaving) {
     }
 }
 
-TEST_F(ProjectFileTest, AFailedLoadSaysWhyInAFewWords) {
+TEST_F(ProjectFileTest, AFailedLoadSaysWhyInAFewWords)
+{
     fs::create_directory("DIR.OBJ");
     write_bytes("CUT.OBJ", Bytes{3, 'A'});
     write_bytes("WIDE.OBJ", hand_project(2, "", "", {{16, 0, 1}, {200, 0, 1}}));
@@ -391,11 +412,12 @@ TEST_F(ProjectFileTest, AFailedLoadSaysWhyInAFewWords) {
     }
 }
 
-TEST_F(ProjectFileTest, SaveAndLoadWorkOnTheLevelTheyAreGiven) {
+TEST_F(ProjectFileTest, SaveAndLoadWorkOnTheLevelTheyAreGiven)
+{
     auto mine = std::make_unique<Level>(level);
     mine->stage_count = 2;
     mine->title = "MINE";
-    fill_stage(0, 40, 1, 1, 3);   // the editor's own level differs
+    fill_stage(0, 40, 1, 1, 3);  // the editor's own level differs
     const Level editors = level;
     ASSERT_TRUE(save_level_as(*mine, "MINE").ok());
     auto loaded = std::make_unique<Level>(editors);

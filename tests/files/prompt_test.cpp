@@ -4,9 +4,9 @@
 #include <string>
 
 #include "editor/file_commands.h"
-#include "level/project_file.h"
 #include "gfx/font.h"
 #include "gfx/frame_buffer.h"
+#include "level/project_file.h"
 #include "platform/host_headless.h"
 #include "tests/files/files_fixture.h"
 
@@ -15,7 +15,8 @@ namespace fs = std::filesystem;
 namespace {
 
 // 8 x 8 glyphs that are solid blocks, so every character shows in its colour.
-std::array<std::uint8_t, FONT_SIZE> block_font() {
+std::array<std::uint8_t, FONT_SIZE> block_font()
+{
     std::array<std::uint8_t, FONT_SIZE> font;
     font.fill(0xFF);
     font[0] = 8;
@@ -25,7 +26,8 @@ std::array<std::uint8_t, FONT_SIZE> block_font() {
 
 class PromptTest : public FilesTest {
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         FilesTest::SetUp();
         headless_reset();
         headless_keep_all_frames(true);
@@ -41,26 +43,29 @@ protected:
 
 // 0 when the command did its work, -1 when it refused; keys that ran out
 // inside the prompt fail the test.
-int result_of(const std::optional<Result<void>>& result) {
+int result_of(const std::optional<Result<void>>& result)
+{
     EXPECT_TRUE(result.has_value()) << "the keys ran out inside the prompt";
     return result && result->ok() ? 0 : -1;
 }
 
 }  // namespace
 
-TEST_F(PromptTest, SaveAsksOnTheBottomLineInColour13ForEightCharacters) {
+TEST_F(PromptTest, SaveAsksOnTheBottomLineInColour13ForEightCharacters)
+{
     headless_push_text("ABCDEFGHIJ\r");
     ASSERT_EQ(result_of(save_level(editor)), 0);
     EXPECT_EQ(headless_keys_left(), 0u);
     EXPECT_TRUE(fs::is_regular_file("ABCDEFGH.OBJ"));
 
     const HeadlessFrame& first = headless_frames().at(0);
-    EXPECT_EQ(first.pixels[190 * 320 + 0], 13);   // "NM:" from (0, 190)
+    EXPECT_EQ(first.pixels[190 * 320 + 0], 13);  // "NM:" from (0, 190)
     EXPECT_EQ(first.pixels[197 * 320 + 23], 13);
     EXPECT_NE(first.pixels[189 * 320 + 0], 13);
 }
 
-TEST_F(PromptTest, TypedNameDecidesWhatIsSaved) {
+TEST_F(PromptTest, TypedNameDecidesWhatIsSaved)
+{
     struct Case {
         const char* keys;
         int result;
@@ -75,7 +80,8 @@ TEST_F(PromptTest, TypedNameDecidesWhatIsSaved) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.keys);
-        for (const std::string& name : folder_listing()) fs::remove(name);
+        for (const std::string& name : folder_listing())
+            fs::remove(name);
         headless_push_text(c.keys);
         EXPECT_EQ(result_of(save_level(editor)), c.result);
         EXPECT_EQ(headless_keys_left(), 0u);
@@ -83,7 +89,8 @@ TEST_F(PromptTest, TypedNameDecidesWhatIsSaved) {
     }
 }
 
-TEST_F(PromptTest, LoadReadsTheTypedName) {
+TEST_F(PromptTest, LoadReadsTheTypedName)
+{
     level.title = "SAVED";
     ASSERT_TRUE(save_level_as(level, "L1").ok());
     level.title = "CHANGED";
@@ -101,7 +108,8 @@ TEST_F(PromptTest, LoadReadsTheTypedName) {
     EXPECT_EQ(headless_keys_left(), 0u);
 }
 
-TEST_F(PromptTest, KeysRunningOutInsideThePromptSaveAndLoadNothing) {
+TEST_F(PromptTest, KeysRunningOutInsideThePromptSaveAndLoadNothing)
+{
     level.title = "KEPT";
     const Level before = level;
     const EditorState state = editor_state;

@@ -1,13 +1,12 @@
 // The recovery copies of a state folder: the list of one working folder's
 // copies with their facts, taking one over, and pruning those of vanished
 // folders, on real files with their times set.
-#include <fcntl.h>
-#include <sys/stat.h>
-
 #include <cstdlib>
 #include <ctime>
+#include <fcntl.h>
 #include <filesystem>
 #include <string>
+#include <sys/stat.h>
 #include <vector>
 
 #include "editor/recovery_copies.h"
@@ -19,7 +18,7 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr std::time_t DAY = 24 * 60 * 60;
-constexpr std::time_t NOW = 1'800'000'000;   // 2027-01-15 08:00:00 UTC
+constexpr std::time_t NOW = 1'800'000'000;  // 2027-01-15 08:00:00 UTC
 
 // The time zone for the list's local times, put back afterwards.
 class TimeZone {

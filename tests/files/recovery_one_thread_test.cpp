@@ -2,10 +2,9 @@
 // level waits for the host's timer, changes within the delay make one write,
 // finish() writes at once and stops the timer, a failure is told once. The
 // host's timer is the test's own, fired by hand.
-#include <gtest/gtest.h>
-
 #include <chrono>
 #include <filesystem>
+#include <gtest/gtest.h>
 #include <optional>
 #include <string>
 #include <vector>
@@ -38,7 +37,7 @@ int fire_timers()
         LaterCall call = later_calls[i];
         if (call.cancelled || call.callback == nullptr)
             continue;
-        later_calls[i].callback = nullptr;   // a call runs once
+        later_calls[i].callback = nullptr;  // a call runs once
         call.callback(call.context);
         ++fired;
     }
@@ -110,7 +109,7 @@ TEST_F(OneThreadRecovery, FinishWritesAtOnceAndLeavesNoTimer)
         EXPECT_TRUE(writer.finish());
         EXPECT_EQ(copy(), encode_project(level_with_title("now")));
         EXPECT_EQ(pending_timers(), 0) << "a timer left behind after finish()";
-        writer.update(level_with_title("after"), true);   // after finish: ignored
+        writer.update(level_with_title("after"), true);  // after finish: ignored
         EXPECT_EQ(pending_timers(), 0);
         EXPECT_TRUE(writer.finish());
     }

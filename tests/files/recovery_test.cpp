@@ -1,7 +1,5 @@
 // The recovery copy: where it lives, writing it for real, refusing a damaged
 // one, a state folder that cannot be written, and the writer thread.
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <atomic>
 #include <cctype>
@@ -12,11 +10,12 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <sys/stat.h>
 #include <thread>
 
-#include "level/level_format.h"
 #include "editor/recovery_file.h"
 #include "editor/recovery_writer.h"
+#include "level/level_format.h"
 #include "tests/files/child_process.h"
 #include "tests/files/file_calls.h"
 #include "tests/files/files_fixture.h"
@@ -29,17 +28,20 @@ namespace {
 constexpr char SESSION[] = "20261213-053204-100";
 
 // A level that a load gives back whole: every stage's tiles lie within its width.
-Level sample_level(int seed) {
+Level sample_level(int seed)
+{
     Level level;
     level.stage_count = 3;
     level.title = "RESCUE " + std::to_string(seed);
     level.author = "";
-    for (int s = 0; s < 3; ++s) fill_stage(level, s, 16 + 20 * s + seed % 7, s + seed % 60, s % 3, seed + s);
+    for (int s = 0; s < 3; ++s)
+        fill_stage(level, s, 16 + 20 * s + seed % 7, s + seed % 60, s % 3, seed + s);
     return level;
 }
 
 // What reading a copy of saved gives over a fresh level.
-Level as_read_back(const Level& saved) {
+Level as_read_back(const Level& saved)
+{
     Level fresh;
     fresh.stage_count = saved.stage_count;
     fresh.title = saved.title.value_or("");
@@ -53,7 +55,8 @@ Level as_read_back(const Level& saved) {
 
 class RecoveryTest : public FilesTest {
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         FilesTest::SetUp();
         state = folder / "state";
         working = folder / "levels";
@@ -67,15 +70,18 @@ protected:
 
 // Polls for what a background thread does; the limit only stops a hung test.
 template <typename Condition>
-bool eventually(Condition condition) {
+bool eventually(Condition condition)
+{
     for (auto waited = 0ms; waited < 10s; waited += 5ms) {
-        if (condition()) return true;
+        if (condition())
+            return true;
         std::this_thread::sleep_for(5ms);
     }
     return condition();
 }
 
-TEST(RecoveryFolder, FollowsXdgStateHomeAndFallsBackToHome) {
+TEST(RecoveryFolder, FollowsXdgStateHomeAndFallsBackToHome)
+{
     struct Case {
         const char* xdg;
         const char* home;
@@ -86,9 +92,9 @@ TEST(RecoveryFolder, FollowsXdgStateHomeAndFallsBackToHome) {
         {"/var/state/", "/home/ann", fs::path("/var/state/skyvane")},
         {nullptr, "/home/ann", fs::path("/home/ann/.local/state/skyvane")},
         {"", "/home/ann", fs::path("/home/ann/.local/state/skyvane")},
-        {"state", "/home/ann", fs::path("/home/ann/.local/state/skyvane")},     // relative: ignored
+        {"state", "/home/ann", fs::path("/home/ann/.local/state/skyvane")},  // relative: ignored
         {"./state", "/home/ann", fs::path("/home/ann/.local/state/skyvane")},
-        {"~/state", "/home/ann", fs::path("/home/ann/.local/state/skyvane")},   // no shell expands it
+        {"~/state", "/home/ann", fs::path("/home/ann/.local/state/skyvane")},  // no shell expands it
         {nullptr, nullptr, std::nullopt},
         {"rel", "also-rel", std::nullopt},
         {"/s", nullptr, fs::path("/s/skyvane")},
@@ -103,7 +109,8 @@ TEST(RecoveryFolder, FollowsXdgStateHomeAndFallsBackToHome) {
     }
 }
 
-TEST(RecoveryFolder, ComesFromTheEnvironment) {
+TEST(RecoveryFolder, ComesFromTheEnvironment)
+{
     const std::string old_xdg = std::getenv("XDG_STATE_HOME") ? std::getenv("XDG_STATE_HOME") : "";
     const bool had_xdg = std::getenv("XDG_STATE_HOME") != nullptr;
     ::setenv("XDG_STATE_HOME", "/tmp/some-state", 1);
@@ -120,9 +127,10 @@ TEST(RecoveryFolder, ComesFromTheEnvironment) {
         ::unsetenv("XDG_STATE_HOME");
 }
 
-TEST(RecoveryFolder, EachWorkingFolderHasAKeyOfItsOwn) {
-    const fs::path folders[] = {"/home/ann/levels", "/home/bob/levels", "/home/ann/levels2", "/home/ann",
-                                "/", "/home/ann/my levels", "/home/ann/n\xC3\xA4me"};
+TEST(RecoveryFolder, EachWorkingFolderHasAKeyOfItsOwn)
+{
+    const fs::path folders[] = {"/home/ann/levels",    "/home/bob/levels",     "/home/ann/levels2", "/home/ann", "/",
+                                "/home/ann/my levels", "/home/ann/n\xC3\xA4me"};
     std::set<std::string> keys;
     for (const fs::path& folder : folders) {
         const std::string key = recovery_folder_key(folder);
@@ -138,7 +146,8 @@ TEST(RecoveryFolder, EachWorkingFolderHasAKeyOfItsOwn) {
     EXPECT_EQ(long_key.size(), RECOVERY_TAIL_LENGTH + 1 + RECOVERY_HASH_DIGITS);
 }
 
-TEST(RecoveryFolder, EachSessionHasACopyOfItsOwn) {
+TEST(RecoveryFolder, EachSessionHasACopyOfItsOwn)
+{
     const std::string key = recovery_folder_key("/home/ann/levels");
     EXPECT_EQ(recovery_file_name("/home/ann/levels", SESSION), key + "-" + SESSION + ".OBJ");
     EXPECT_NE(recovery_file_name("/home/ann/levels", "20261213-053204-101"),
@@ -153,7 +162,8 @@ TEST(RecoveryFolder, EachSessionHasACopyOfItsOwn) {
         EXPECT_TRUE(std::isdigit(static_cast<unsigned char>(session[i]))) << session;
 }
 
-TEST_F(RecoveryTest, IsWrittenBesideItselfAndRenamedIntoPlace) {
+TEST_F(RecoveryTest, IsWrittenBesideItselfAndRenamedIntoPlace)
+{
     const Level first = sample_level(1);
     ASSERT_EQ(write_recovery_copy(file, first).why(), "");
     EXPECT_EQ(file.copy.parent_path(), state / "skyvane");
@@ -171,7 +181,8 @@ TEST_F(RecoveryTest, IsWrittenBesideItselfAndRenamedIntoPlace) {
     const Bytes named = read_bytes(file.note);
     EXPECT_EQ(std::string(named.begin(), named.end()), working.string() + "\nCASTLE\n");
     std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(state / "skyvane")) names.push_back(entry.path().filename());
+    for (const auto& entry : fs::directory_iterator(state / "skyvane"))
+        names.push_back(entry.path().filename());
     std::sort(names.begin(), names.end());
     EXPECT_EQ(names, (std::vector<std::string>{file.copy.filename(), file.note.filename()}))
         << "nothing is left beside the copy";
@@ -179,7 +190,7 @@ TEST_F(RecoveryTest, IsWrittenBesideItselfAndRenamedIntoPlace) {
     Level expected = as_read_back(second);
     expected.grid[5][5][5] = 42;
     Level got;
-    got.grid[5][5][5] = 42;   // not in the copy: stays
+    got.grid[5][5][5] = 42;  // not in the copy: stays
     ASSERT_EQ(read_recovery_copy(file, got).ok(), true);
     EXPECT_EQ(got, expected);
 
@@ -190,7 +201,8 @@ TEST_F(RecoveryTest, IsWrittenBesideItselfAndRenamedIntoPlace) {
     EXPECT_EQ(read_recovery_copy(file, got).error().code, ErrorCode::NotFound);
 }
 
-TEST_F(RecoveryTest, TwoWorkingFoldersKeepTwoCopies) {
+TEST_F(RecoveryTest, TwoWorkingFoldersKeepTwoCopies)
+{
     const RecoveryFile other = recovery_file_for(state / "skyvane", folder / "other" / "levels", SESSION);
     ASSERT_EQ(write_recovery_copy(file, sample_level(3)).why(), "");
     ASSERT_EQ(write_recovery_copy(other, sample_level(4)).why(), "");
@@ -202,8 +214,9 @@ TEST_F(RecoveryTest, TwoWorkingFoldersKeepTwoCopies) {
     EXPECT_EQ(got.title, "RESCUE 4");
 }
 
-TEST_F(RecoveryTest, ADamagedCopyIsRefusedWhole) {
-    const Bytes good = encode_project(sample_level(5));   // title "RESCUE 5", empty author
+TEST_F(RecoveryTest, ADamagedCopyIsRefusedWhole)
+{
+    const Bytes good = encode_project(sample_level(5));  // title "RESCUE 5", empty author
     const std::size_t first_stage = 1 + 9 + 1 + 11;
     struct Case {
         const char* damage;
@@ -243,7 +256,8 @@ TEST_F(RecoveryTest, ADamagedCopyIsRefusedWhole) {
     EXPECT_NE(folder_read.error().code, ErrorCode::NotFound) << "damaged, not missing";
 }
 
-TEST_F(RecoveryTest, AFolderThatCannotBeWrittenGivesTheReason) {
+TEST_F(RecoveryTest, AFolderThatCannotBeWrittenGivesTheReason)
+{
     // A file where the state folder should be stops root too.
     write_bytes(state, Bytes{'x'});
     EXPECT_EQ(write_recovery_copy(file, sample_level(1)).why(), "Not a directory");
@@ -265,21 +279,22 @@ TEST_F(RecoveryTest, AFolderThatCannotBeWrittenGivesTheReason) {
 
     // A full disk: the write fails half-way and nothing half-written is left.
     fs::permissions(state / "skyvane", fs::perms::owner_all);
-    const int full = run_with_file_size_limit(100, [&] {
-        EXPECT_EQ(write_recovery_copy(file, sample_level(3)).why(), "File too large");
-    });
+    const int full = run_with_file_size_limit(
+        100, [&] { EXPECT_EQ(write_recovery_copy(file, sample_level(3)).why(), "File too large"); });
     EXPECT_EQ(full, 0);
     EXPECT_EQ(read_bytes(file.copy), kept);
     EXPECT_EQ(std::distance(fs::directory_iterator(state / "skyvane"), fs::directory_iterator()), 2);
 }
 
-TEST_F(RecoveryTest, TheWriterKeepsTheNewestLevelAndRemovesTheCopyWhenAllIsSaved) {
+TEST_F(RecoveryTest, TheWriterKeepsTheNewestLevelAndRemovesTheCopyWhenAllIsSaved)
+{
     RecoveryWriter writer(file, 20ms);
     EXPECT_FALSE(writer.copy_kept());
-    for (int i = 0; i < 50; ++i) writer.update(sample_level(i), true);
+    for (int i = 0; i < 50; ++i)
+        writer.update(sample_level(i), true);
     // Without finish(): the thread writes it on its own, a moment later.
-    EXPECT_TRUE(eventually([&] { return fs::exists(file.copy) && read_bytes(file.copy) ==
-                                                                    encode_project(sample_level(49)); }));
+    EXPECT_TRUE(
+        eventually([&] { return fs::exists(file.copy) && read_bytes(file.copy) == encode_project(sample_level(49)); }));
     EXPECT_TRUE(eventually([&] { return writer.copy_kept(); }));
     writer.update(sample_level(50), false);
     EXPECT_TRUE(eventually([&] { return !fs::exists(file.copy) && !fs::exists(file.note); }));
@@ -287,14 +302,15 @@ TEST_F(RecoveryTest, TheWriterKeepsTheNewestLevelAndRemovesTheCopyWhenAllIsSaved
     writer.update(sample_level(51), true);
     EXPECT_TRUE(writer.finish());
     EXPECT_EQ(read_bytes(file.copy), encode_project(sample_level(51)));
-    writer.update(sample_level(52), true);   // after finish: ignored
+    writer.update(sample_level(52), true);  // after finish: ignored
     EXPECT_TRUE(writer.finish());
     EXPECT_EQ(read_bytes(file.copy), encode_project(sample_level(51)));
     EXPECT_EQ(writer.take_failure(), std::nullopt);
     EXPECT_EQ(folder_listing(), (std::vector<std::string>{"levels", "state"})) << "nothing in the working folder";
 }
 
-TEST_F(RecoveryTest, FinishWritesAtOnceWithoutWaitingForTheDelay) {
+TEST_F(RecoveryTest, FinishWritesAtOnceWithoutWaitingForTheDelay)
+{
     RecoveryWriter writer(file, std::chrono::hours(1));
     writer.update(sample_level(7), true);
     EXPECT_TRUE(writer.finish());
@@ -308,7 +324,8 @@ TEST_F(RecoveryTest, FinishWritesAtOnceWithoutWaitingForTheDelay) {
 
 // Changes that come within the delay are written together: a hundred of them
 // make no write until the delay is over (an hour here), then one.
-TEST_F(RecoveryTest, ChangesWithinTheDelayMakeOneWrite) {
+TEST_F(RecoveryTest, ChangesWithinTheDelayMakeOneWrite)
+{
     const FileCallLog log;
     const auto copies_written = [&] {
         const std::vector<FileCall> calls = log.calls();
@@ -327,9 +344,11 @@ TEST_F(RecoveryTest, ChangesWithinTheDelayMakeOneWrite) {
     EXPECT_EQ(read_bytes(file.copy), encode_project(sample_level(99)));
 }
 
-TEST_F(RecoveryTest, AReaderNeverSeesAHalfWrittenCopy) {
+TEST_F(RecoveryTest, AReaderNeverSeesAHalfWrittenCopy)
+{
     std::vector<Level> levels;
-    for (int i = 0; i < 300; ++i) levels.push_back(sample_level(i));
+    for (int i = 0; i < 300; ++i)
+        levels.push_back(sample_level(i));
     const Level base;
     RecoveryWriter writer(file, 0ms);
     std::atomic<bool> done{false};
@@ -352,7 +371,8 @@ TEST_F(RecoveryTest, AReaderNeverSeesAHalfWrittenCopy) {
     EXPECT_GT(reads.load(), 0);
 }
 
-TEST_F(RecoveryTest, AFailureIsToldOnceAndTheWriterGoesOn) {
+TEST_F(RecoveryTest, AFailureIsToldOnceAndTheWriterGoesOn)
+{
     write_bytes(state, Bytes{'x'});
     RecoveryWriter writer(file, 0ms);
     writer.update(sample_level(1), true);

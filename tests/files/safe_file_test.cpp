@@ -14,7 +14,8 @@ namespace fs = std::filesystem;
 
 using SafeFileTest = FilesTest;
 
-TEST_F(SafeFileTest, ReplacesAFileWholeAndLeavesNoTemporaryFile) {
+TEST_F(SafeFileTest, ReplacesAFileWholeAndLeavesNoTemporaryFile)
+{
     const Bytes first = {1, 2, 3, 4, 5};
     const Bytes second = {9};
     ASSERT_TRUE(write_file_safely("A.BIN", first).ok());
@@ -29,7 +30,8 @@ TEST_F(SafeFileTest, ReplacesAFileWholeAndLeavesNoTemporaryFile) {
 // A save survives a power cut once it has said so: each file is synced
 // before it is renamed into place, and the folder after the rename, as the
 // recovery copy is.
-TEST_F(SafeFileTest, EveryFileOfASaveIsSyncedBeforeItsRenameAndTheFolderAfter) {
+TEST_F(SafeFileTest, EveryFileOfASaveIsSyncedBeforeItsRenameAndTheFolderAfter)
+{
     const std::string here = fs::current_path().string();
     level.stage_count = 2;
     std::vector<FileCall> calls;
@@ -57,7 +59,8 @@ TEST_F(SafeFileTest, EveryFileOfASaveIsSyncedBeforeItsRenameAndTheFolderAfter) {
     }
 }
 
-TEST_F(SafeFileTest, AFailedWriteSaysWhyAndLeavesWhatWasThere) {
+TEST_F(SafeFileTest, AFailedWriteSaysWhyAndLeavesWhatWasThere)
+{
     write_bytes("plain", Bytes{7});
     fs::create_directory("FOLDER");
     struct Case {
@@ -79,7 +82,8 @@ TEST_F(SafeFileTest, AFailedWriteSaysWhyAndLeavesWhatWasThere) {
     EXPECT_EQ(read_bytes("plain"), Bytes{7});
 }
 
-TEST_F(SafeFileTest, ReadsAWholeFileOrSaysWhyNot) {
+TEST_F(SafeFileTest, ReadsAWholeFileOrSaysWhyNot)
+{
     const Bytes content = {0, 1, 2, 0xFF, 0x1A};
     write_bytes("FILE", content);
     write_bytes("EMPTY", Bytes{});

@@ -19,7 +19,8 @@ namespace {
 const Bytes OLD_BATCH = {'o', 'l', 'd', '\r', '\n'};
 
 // Every regular file of the current folder with its bytes; directories as "<dir>".
-std::map<std::string, Bytes> folder_contents() {
+std::map<std::string, Bytes> folder_contents()
+{
     std::map<std::string, Bytes> contents;
     for (const std::string& name : folder_listing()) {
         contents[name] = fs::is_directory(name) ? Bytes{'<', 'd', 'i', 'r', '>'} : read_bytes(name);
@@ -27,10 +28,12 @@ std::map<std::string, Bytes> folder_contents() {
     return contents;
 }
 
-void set_three_stage_level(Editor& editor) {
+void set_three_stage_level(Editor& editor)
+{
     editor.level.stage_count = 3;
     editor.level.title = "T";
-    for (int s = 0; s < 3; ++s) fill_stage(editor.level, s, 20 + s, s, 1, s);
+    for (int s = 0; s < 3; ++s)
+        fill_stage(editor.level, s, 20 + s, s, 1, s);
     editor.state.current_stage = 2;
     editor.state.cursor_column = 30;
     editor.state.scroll_column = 15;
@@ -41,10 +44,11 @@ void set_three_stage_level(Editor& editor) {
 
 using SaveFailureTest = FilesTest;
 
-TEST_F(SaveFailureTest, StopsAtTheFirstFileThatCannotBeCreated) {
+TEST_F(SaveFailureTest, StopsAtTheFirstFileThatCannotBeCreated)
+{
     struct Case {
         const char* blocked;
-        std::vector<std::string> written;   // complete files of this save, besides the old batch
+        std::vector<std::string> written;  // complete files of this save, besides the old batch
     };
     const Case cases[] = {
         {"L.OBJ", {}},
@@ -62,8 +66,10 @@ TEST_F(SaveFailureTest, StopsAtTheFirstFileThatCannotBeCreated) {
 
     for (const Case& c : cases) {
         SCOPED_TRACE(c.blocked);
-        for (const std::string& name : folder_listing()) fs::remove_all(name);
-        if (std::string(c.blocked) != "MKLVL.BAT") write_bytes("MKLVL.BAT", OLD_BATCH);
+        for (const std::string& name : folder_listing())
+            fs::remove_all(name);
+        if (std::string(c.blocked) != "MKLVL.BAT")
+            write_bytes("MKLVL.BAT", OLD_BATCH);
         fs::create_directory(c.blocked);
         level = before;
         editor_state = state;
@@ -74,15 +80,18 @@ TEST_F(SaveFailureTest, StopsAtTheFirstFileThatCannotBeCreated) {
         expect_same_model(before, state);
 
         std::map<std::string, Bytes> expected;
-        for (const std::string& name : c.written) expected[name] = good.at(name);
+        for (const std::string& name : c.written)
+            expected[name] = good.at(name);
         expected[c.blocked] = Bytes{'<', 'd', 'i', 'r', '>'};
-        if (std::string(c.blocked) != "MKLVL.BAT") expected["MKLVL.BAT"] = OLD_BATCH;
+        if (std::string(c.blocked) != "MKLVL.BAT")
+            expected["MKLVL.BAT"] = OLD_BATCH;
         EXPECT_EQ(folder_contents(), expected);
     }
 }
 
-TEST_F(SaveFailureTest, AProjectFileTooLargeToWriteLeavesTheLastGoodSave) {
-    ASSERT_TRUE(save_level_as(level, "L").ok());   // one empty stage: 144 bytes
+TEST_F(SaveFailureTest, AProjectFileTooLargeToWriteLeavesTheLastGoodSave)
+{
+    ASSERT_TRUE(save_level_as(level, "L").ok());  // one empty stage: 144 bytes
     const std::map<std::string, Bytes> last_good = folder_contents();
 
     set_three_stage_level(editor);
@@ -99,7 +108,8 @@ TEST_F(SaveFailureTest, AProjectFileTooLargeToWriteLeavesTheLastGoodSave) {
     EXPECT_EQ(folder_contents(), last_good);
 }
 
-TEST_F(SaveFailureTest, ABatchFileTooLargeToWriteLeavesTheOldOne) {
+TEST_F(SaveFailureTest, ABatchFileTooLargeToWriteLeavesTheOldOne)
+{
     write_bytes("MKLVL.BAT", OLD_BATCH);
     editor_state.cursor_column = 9;
     editor_state.scroll_column = 3;
@@ -120,10 +130,11 @@ TEST_F(SaveFailureTest, ABatchFileTooLargeToWriteLeavesTheOldOne) {
     EXPECT_EQ(fs::file_size("ABCDEFGH.OBJ"), 144u);
 }
 
-TEST_F(SaveFailureTest, AStageFileCutShortIsRemoved) {
+TEST_F(SaveFailureTest, AStageFileCutShortIsRemoved)
+{
     level.stage_count = 2;
-    level.stages[0].width = 16;    // 130 bytes
-    level.stages[1].width = 128;   // 1,026 bytes
+    level.stages[0].width = 16;   // 130 bytes
+    level.stages[1].width = 128;  // 1,026 bytes
     const int status = run_with_file_size_limit(500, [this] {
         const Result<void> result = write_build_inputs(level, "S");
         EXPECT_FALSE(result.ok());
@@ -135,11 +146,12 @@ TEST_F(SaveFailureTest, AStageFileCutShortIsRemoved) {
     EXPECT_EQ(fs::file_size("S.000"), 130u);
 }
 
-TEST_F(SaveFailureTest, AReadOnlyProjectFileIsNotReplaced) {
+TEST_F(SaveFailureTest, AReadOnlyProjectFileIsNotReplaced)
+{
     ASSERT_TRUE(save_level_as(level, "L").ok());
     const std::map<std::string, Bytes> last_good = folder_contents();
     fs::permissions("L.OBJ", fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
-    fs::permissions(folder, fs::perms::all);   // the folder itself stays open to writing
+    fs::permissions(folder, fs::perms::all);  // the folder itself stays open to writing
 
     level.stage_count = 2;
     const Level before = level;

@@ -2,7 +2,6 @@
 // of properties Tiled has written over the years, and the rules a map's
 // cells follow into a level (gid to code, tilesets used, widths).
 #include <gtest/gtest.h>
-
 #include <string>
 #include <vector>
 
@@ -17,11 +16,19 @@ std::vector<std::uint8_t> bytes_of(std::string_view text) { return {text.begin()
 
 // The vectors of RFC 4648, section 10, padded and not, with white space
 // where map files put it.
-TEST(Base64, DecodesTheStandardsVectors) {
+TEST(Base64, DecodesTheStandardsVectors)
+{
     const std::pair<std::string_view, std::string_view> vectors[] = {
-        {"", ""},          {"Zg==", "f"},         {"Zm8=", "fo"},         {"Zm9v", "foo"},
-        {"Zm9vYg==", "foob"}, {"Zm9vYmE=", "fooba"}, {"Zm9vYmFy", "foobar"}, {"Zm9vYg", "foob"},
-        {"\n   Zm9v\n YmFy \n  ", "foobar"}, {"+/+/", "\xfb\xff\xbf"},
+        {"", ""},
+        {"Zg==", "f"},
+        {"Zm8=", "fo"},
+        {"Zm9v", "foo"},
+        {"Zm9vYg==", "foob"},
+        {"Zm9vYmE=", "fooba"},
+        {"Zm9vYmFy", "foobar"},
+        {"Zm9vYg", "foob"},
+        {"\n   Zm9v\n YmFy \n  ", "foobar"},
+        {"+/+/", "\xfb\xff\xbf"},
     };
     for (const auto& [text, expected] : vectors) {
         const auto decoded = decode_base64(text);
@@ -30,12 +37,14 @@ TEST(Base64, DecodesTheStandardsVectors) {
     }
 }
 
-TEST(Base64, RefusesWhatIsNoBase64) {
+TEST(Base64, RefusesWhatIsNoBase64)
+{
     for (const std::string_view text : {"Z", "Zg=", "Zg===", "Zm9vY", "Zg==Zg==", "Zm9v!", "Zm9v-_", "=Zg="})
         EXPECT_FALSE(decode_base64(text)) << text;
 }
 
-TEST(LayerData, CsvTakesTiledsLayoutAndRefusesTheRest) {
+TEST(LayerData, CsvTakesTiledsLayoutAndRefusesTheRest)
+{
     const auto cells = decode_layer_cells("\n1,2,\n 3 , 4294967295\n", CSV_ENCODING, "", 4);
     ASSERT_TRUE(cells) << cells.why();
     EXPECT_EQ(*cells, (std::vector<Gid>{1, 2, 3, 4294967295u}));
@@ -50,13 +59,15 @@ TEST(LayerData, CsvTakesTiledsLayoutAndRefusesTheRest) {
 }
 
 // Cells are little-endian; compressed data must inflate to exactly the cells.
-TEST(LayerData, Base64CellsAreLittleEndianAndExact) {
+TEST(LayerData, Base64CellsAreLittleEndianAndExact)
+{
     // 0x04030201 and 0x80000005, plain.
     const auto plain = decode_layer_cells("AQIDBAUAAIA=", BASE64_ENCODING, "", 2);
     ASSERT_TRUE(plain) << plain.why();
     EXPECT_EQ(*plain, (std::vector<Gid>{0x04030201u, 0x80000005u}));
     EXPECT_EQ(decode_layer_cells("AQIDBAUAAIA=", BASE64_ENCODING, "", 3).why(), "2 cells of data, expected 3");
-    EXPECT_EQ(decode_layer_cells("AQIDBAUA", BASE64_ENCODING, "", 2).why(), "base64 data is not whole cells of 4 bytes");
+    EXPECT_EQ(decode_layer_cells("AQIDBAUA", BASE64_ENCODING, "", 2).why(),
+              "base64 data is not whole cells of 4 bytes");
     // zlib of the 8 bytes 01 00 00 00 02 00 00 00.
     const auto packed = decode_layer_cells("eJxjZGBgYAJiAAAYAAQ=", BASE64_ENCODING, ZLIB_COMPRESSION, 2);
     ASSERT_TRUE(packed) << packed.why();
@@ -73,14 +84,15 @@ TEST(LayerData, Base64CellsAreLittleEndianAndExact) {
 
 // A property's value in its attribute or, for text with line breaks, as the
 // element's text; JSON properties as Tiled's list or its older object.
-TEST(MapProperties, EveryFormTiledWrites) {
+TEST(MapProperties, EveryFormTiledWrites)
+{
     const auto tmx = read_tmx(
         "<map orientation=\"orthogonal\" width=\"1\" height=\"1\" tilewidth=\"8\" tileheight=\"8\">"
         "<properties><property name=\"title\" value=\"A\"/><property name=\"note\">two\nlines</property>"
         "<property name=\"width\" type=\"int\" value=\"20\"/></properties></map>");
     ASSERT_TRUE(tmx) << tmx.why();
-    EXPECT_EQ(tmx->properties, (MapProperties{{"title", "string", "A"}, {"note", "string", "two\nlines"},
-                                              {"width", "int", "20"}}));
+    EXPECT_EQ(tmx->properties,
+              (MapProperties{{"title", "string", "A"}, {"note", "string", "two\nlines"}, {"width", "int", "20"}}));
     const auto list = read_tmj(R"({"properties":[{"name":"width","type":"int","value":20},
                                                  {"name":"title","type":"string","value":"A"}]})");
     ASSERT_TRUE(list) << list.why();
@@ -92,7 +104,8 @@ TEST(MapProperties, EveryFormTiledWrites) {
               (MapProperties{{"done", "bool", "true"}, {"title", "string", "A"}, {"width", "int", "20"}}));
 }
 
-TiledMap one_stage_map(std::vector<Gid> cells, std::vector<MapTileset> tilesets) {
+TiledMap one_stage_map(std::vector<Gid> cells, std::vector<MapTileset> tilesets)
+{
     TiledMap map;
     map.width = 16;
     map.height = GRID_ROWS;
@@ -108,7 +121,8 @@ TiledMap one_stage_map(std::vector<Gid> cells, std::vector<MapTileset> tilesets)
     return map;
 }
 
-MapTileset kit_at(Gid first_gid) {
+MapTileset kit_at(Gid first_gid)
+{
     MapTileset tileset = kit_tileset();
     tileset.first_gid = first_gid;
     return tileset;
@@ -120,7 +134,8 @@ const TilesetLoader NO_FILES = [](const std::string& source) -> Result<MapTilese
 
 // The kit's tileset may start at any gid and lie beside others the cells do
 // not use; only the one the cells use is read.
-TEST(MapCells, CodesCountFromTheKitsFirstGid) {
+TEST(MapCells, CodesCountFromTheKitsFirstGid)
+{
     MapTileset other;
     other.first_gid = 1;
     other.source = "forest.tsx";
@@ -142,13 +157,15 @@ TEST(MapCells, CodesCountFromTheKitsFirstGid) {
 
 // Without a width property the stage reaches past its last used column, and
 // never below 16; a tile in column 127 makes it 128.
-TEST(MapCells, AStageWithoutWidthEndsAfterItsLastTile) {
+TEST(MapCells, AStageWithoutWidthEndsAfterItsLastTile)
+{
     TiledMap map = one_stage_map({}, {kit_at(1)});
     map.width = GRID_COLUMNS;
     map.layers[0].width = GRID_COLUMNS;
     map.layers[0].cells.assign(GRID_COLUMNS * GRID_ROWS, 0);
     for (const auto& [column, width] : {std::pair{-1, 16}, {15, 16}, {16, 17}, {127, 128}}) {
-        if (column >= 0) map.layers[0].cells[7 * GRID_COLUMNS + column] = 2;
+        if (column >= 0)
+            map.layers[0].cells[7 * GRID_COLUMNS + column] = 2;
         const auto level = level_of_map(map, NO_FILES);
         ASSERT_TRUE(level) << level.why();
         EXPECT_EQ(level->level.stages[0].width, width) << "last tile in column " << column;
@@ -156,7 +173,8 @@ TEST(MapCells, AStageWithoutWidthEndsAfterItsLastTile) {
 }
 
 // Export refuses only what a map file cannot carry; Latin-1 goes as UTF-8.
-TEST(MapOfLevel, TextsAreLatin1AndControlsAreRefused) {
+TEST(MapOfLevel, TextsAreLatin1AndControlsAreRefused)
+{
     Level level;
     level.title = "CAF\xC9";
     const auto map = map_of_level(level, "#000000");

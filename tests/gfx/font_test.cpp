@@ -54,7 +54,7 @@ TEST_F(FontTest, DrawTextFormatsAndPlacesGlyphsOnTheGrid)
                 << "glyph " << i << " row " << r;
     }
     // Clear bits painted 0, nothing beyond the nine cells or outside rows 148..155.
-    EXPECT_EQ(get_pixel(0, 148), 0);   // 'W' is 0x57: bit 7 clear
+    EXPECT_EQ(get_pixel(0, 148), 0);  // 'W' is 0x57: bit 7 clear
     EXPECT_EQ(get_pixel(72, 148), 5);
     EXPECT_EQ(get_pixel(0, 147), 5);
     EXPECT_EQ(get_pixel(0, 156), 5);
@@ -64,8 +64,8 @@ struct GlyphCase {
     int width, height;
     std::uint8_t ch;
     std::uint8_t bg;
-    std::vector<std::uint8_t> rows;   // the glyph's 16 row bytes (missing ones 0)
-    std::vector<std::string> picture; // '#' fg, '.' bg, ' ' untouched; a 12 x 18 window at the glyph
+    std::vector<std::uint8_t> rows;    // the glyph's 16 row bytes (missing ones 0)
+    std::vector<std::string> picture;  // '#' fg, '.' bg, ' ' untouched; a 12 x 18 window at the glyph
 };
 
 class DrawGlyph : public GfxTest, public ::testing::WithParamInterface<GlyphCase> {};
@@ -91,25 +91,26 @@ TEST_P(DrawGlyph, PaintsSetBitsInFgAndClearBitsInBgUnlessTransparent)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Glyphs, DrawGlyph,
-    ::testing::Values(
-        // All-clear glyph: nothing when transparent, a solid box otherwise.
-        GlyphCase{8, 8, 'A', 255, {}, {}},
-        GlyphCase{3, 2, 'A', 4, {}, {"...", "..."}},
-        GlyphCase{4, 3, 'B', 255, {0xA0, 0x50, 0xF0}, {"# #", " # #", "####"}},
-        GlyphCase{4, 3, 'B', 0, {0xA0, 0x50, 0xF0}, {"#.#.", ".#.#", "####"}},
-        // Width 10: columns 8 and 9 have no bit and are background.
-        GlyphCase{10, 2, 200, 3, {0xFF, 0x81}, {"########..", "#......#.."}},
-        GlyphCase{10, 1, 200, 255, {0xFF}, {"########"}},
-        // Glyph 0 is an ordinary glyph for draw_glyph.
-        GlyphCase{2, 1, 0, 255, {0xC0}, {"##"}},
-        // Height 18: rows past the sixteen stored are background.
-        GlyphCase{1, 18, 255, 2,
-                  {0x80, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0x80},
-                  {"#", ".", ".", ".", ".", ".", ".", ".", ".", ".", ".", ".", ".", ".", ".", "#", ".", "."}},
-        GlyphCase{0, 8, 'A', 2, {0xFF}, {}},
-        GlyphCase{8, 0, 'A', 2, {0xFF}, {}}));
+INSTANTIATE_TEST_SUITE_P(Glyphs, DrawGlyph,
+                         ::testing::Values(
+                             // All-clear glyph: nothing when transparent, a solid box otherwise.
+                             GlyphCase{8, 8, 'A', 255, {}, {}}, GlyphCase{3, 2, 'A', 4, {}, {"...", "..."}},
+                             GlyphCase{4, 3, 'B', 255, {0xA0, 0x50, 0xF0}, {"# #", " # #", "####"}},
+                             GlyphCase{4, 3, 'B', 0, {0xA0, 0x50, 0xF0}, {"#.#.", ".#.#", "####"}},
+                             // Width 10: columns 8 and 9 have no bit and are background.
+                             GlyphCase{10, 2, 200, 3, {0xFF, 0x81}, {"########..", "#......#.."}},
+                             GlyphCase{10, 1, 200, 255, {0xFF}, {"########"}},
+                             // Glyph 0 is an ordinary glyph for draw_glyph.
+                             GlyphCase{2, 1, 0, 255, {0xC0}, {"##"}},
+                             // Height 18: rows past the sixteen stored are background.
+                             GlyphCase{1,
+                                       18,
+                                       255,
+                                       2,
+                                       {0x80, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0x80},
+                                       {"#", ".", ".", ".", ".", ".", ".", ".", ".", ".", ".", ".", ".", ".", ".", "#",
+                                        ".", "."}},
+                             GlyphCase{0, 8, 'A', 2, {0xFF}, {}}, GlyphCase{8, 0, 'A', 2, {0xFF}, {}}));
 
 TEST_F(FontTest, BackgroundMinusOneIsTransparentLike255)
 {
@@ -157,7 +158,7 @@ TEST_F(FontTest, TextIsClippedPixelByPixelAndNeverWraps)
 
     clear_buffer(0);
     set_clip(0, 0, 319, 199);
-    draw_text(1, 255, "%s", -32768 + 4, 0, "\xFF\xFF");   // far left stays far left
+    draw_text(1, 255, "%s", -32768 + 4, 0, "\xFF\xFF");  // far left stays far left
     EXPECT_TRUE(drawn_pixels().empty());
 }
 
@@ -180,7 +181,7 @@ TEST_F(FontTest, LongTextIsCutAt255Characters)
 {
     font_ = code_font(1, 1);
     set_font(font_.data());
-    const std::string long_text(300, '\x80');   // one pixel per character
+    const std::string long_text(300, '\x80');  // one pixel per character
     draw_text(1, 255, "%s", 0, 0, long_text.c_str());
     EXPECT_EQ(drawn_pixels(), area_points(0, 0, 254, 0));
 }
@@ -193,7 +194,7 @@ TEST_F(FontTest, MetricsOfTheCurrentFont)
     EXPECT_EQ(h, 8);
     font_ = code_font(255, 16);
     font_metrics(&w, &h);
-    EXPECT_EQ(w, 255);   // unsigned bytes, 0..255
+    EXPECT_EQ(w, 255);  // unsigned bytes, 0..255
     EXPECT_EQ(h, 16);
 }
 

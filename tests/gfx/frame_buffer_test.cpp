@@ -29,22 +29,20 @@ constexpr ClipRect FULL = {0, 0, 319, 199};
 constexpr ClipRect BOX = {10, 20, 30, 40};
 constexpr ClipRect CROSSED = {200, 0, 100, 199};
 
-INSTANTIATE_TEST_SUITE_P(Edges, PutPixelClip,
-                         ::testing::Values(PixelCase{FULL, 0, 0, true}, PixelCase{FULL, 319, 199, true},
-                                           PixelCase{FULL, 320, 0, false}, PixelCase{FULL, -1, 5, false},
-                                           PixelCase{FULL, 5, 200, false}, PixelCase{FULL, 5, -1, false},
-                                           PixelCase{FULL, -32768, 0, false}, PixelCase{FULL, 0, 32767, false},
-                                           PixelCase{BOX, 10, 20, true}, PixelCase{BOX, 30, 40, true},
-                                           PixelCase{BOX, 9, 25, false}, PixelCase{BOX, 31, 25, false},
-                                           PixelCase{BOX, 20, 19, false}, PixelCase{BOX, 20, 41, false},
-                                           PixelCase{CROSSED, 150, 5, false}, PixelCase{CROSSED, 200, 5, false},
-                                           PixelCase{CROSSED, 100, 5, false}));
+INSTANTIATE_TEST_SUITE_P(
+    Edges, PutPixelClip,
+    ::testing::Values(PixelCase{FULL, 0, 0, true}, PixelCase{FULL, 319, 199, true}, PixelCase{FULL, 320, 0, false},
+                      PixelCase{FULL, -1, 5, false}, PixelCase{FULL, 5, 200, false}, PixelCase{FULL, 5, -1, false},
+                      PixelCase{FULL, -32768, 0, false}, PixelCase{FULL, 0, 32767, false}, PixelCase{BOX, 10, 20, true},
+                      PixelCase{BOX, 30, 40, true}, PixelCase{BOX, 9, 25, false}, PixelCase{BOX, 31, 25, false},
+                      PixelCase{BOX, 20, 19, false}, PixelCase{BOX, 20, 41, false}, PixelCase{CROSSED, 150, 5, false},
+                      PixelCase{CROSSED, 200, 5, false}, PixelCase{CROSSED, 100, 5, false}));
 
 TEST_F(GfxTest, LastPixelIsTheLastByteAndNothingWraps)
 {
     put_pixel(4, 319, 199);
     EXPECT_EQ(frame_buffer[63999], 4);
-    put_pixel(5, 320, 0);   // would be (0, 1) if the offset were not clipped first
+    put_pixel(5, 320, 0);  // would be (0, 1) if the offset were not clipped first
     EXPECT_EQ(frame_buffer[320], 0);
 }
 
@@ -74,7 +72,7 @@ INSTANTIATE_TEST_SUITE_P(Clamps, SetClip,
 
 TEST_F(GfxTest, ClearAndGetPixel)
 {
-    set_clip(100, 100, 50, 50);   // clearing ignores the clip rectangle
+    set_clip(100, 100, 50, 50);  // clearing ignores the clip rectangle
     clear_buffer(7);
     EXPECT_EQ(get_pixel(0, 0), 7);
     EXPECT_EQ(get_pixel(319, 199), 7);
@@ -115,10 +113,11 @@ TEST(InitGraphicsDeathTest, StartsCleanInMode13)
         {
             headless_reset();
             const bool ready = init_graphics() == GraphicsStart::Ready;
-            const bool clean = ready && headless_mode() == 0x13 && reinterpret_cast<std::uintptr_t>(frame_buffer) % 16 == 0 &&
-                               clip_rect.x1 == 0 && clip_rect.y1 == 0 && clip_rect.x2 == 319 &&
-                               clip_rect.y2 == 199 && drawn_pixels().empty();
-            frame_buffer[SCREEN_SIZE - 1] = 1;   // the whole picture is ours to write
+            const bool clean = ready && headless_mode() == 0x13 &&
+                               reinterpret_cast<std::uintptr_t>(frame_buffer) % 16 == 0 && clip_rect.x1 == 0 &&
+                               clip_rect.y1 == 0 && clip_rect.x2 == 319 && clip_rect.y2 == 199 &&
+                               drawn_pixels().empty();
+            frame_buffer[SCREEN_SIZE - 1] = 1;  // the whole picture is ours to write
             std::fputs(clean ? "[clean]" : "[not clean]", stderr);
             std::exit(0);
         },

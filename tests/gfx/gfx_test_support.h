@@ -3,9 +3,8 @@
 // from the test support library.
 #pragma once
 
-#include <gtest/gtest.h>
-
 #include <cstdint>
+#include <gtest/gtest.h>
 #include <set>
 #include <utility>
 

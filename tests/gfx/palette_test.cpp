@@ -68,8 +68,8 @@ TEST_F(PaletteTest, SetRangeWritesTheIndexBeforeEveryEntry)
         p[i] = static_cast<std::uint8_t>((i * 5) % 64);
     set_palette_range(p.data(), 3, 4);
     const std::vector<VgaPortEvent>& log = vga_port_log();
-    const std::vector<std::pair<int, int>> expected{{0x3C8, 3},     {0x3C9, p[9]},  {0x3C9, p[10]}, {0x3C9, p[11]},
-                                                    {0x3C8, 4},     {0x3C9, p[12]}, {0x3C9, p[13]}, {0x3C9, p[14]}};
+    const std::vector<std::pair<int, int>> expected{{0x3C8, 3}, {0x3C9, p[9]},  {0x3C9, p[10]}, {0x3C9, p[11]},
+                                                    {0x3C8, 4}, {0x3C9, p[12]}, {0x3C9, p[13]}, {0x3C9, p[14]}};
     ASSERT_EQ(log.size(), expected.size());
     for (std::size_t i = 0; i < log.size(); ++i) {
         EXPECT_TRUE(log[i].is_write);
@@ -106,7 +106,7 @@ TEST_F(PaletteTest, EmptyRangesTouchNoPort)
 
 struct RotateCase {
     int first, last, step;
-    std::vector<int> expected;   // labels of entries 0..6 afterwards; entry k started as k + 1
+    std::vector<int> expected;  // labels of entries 0..6 afterwards; entry k started as k + 1
     std::vector<int> sent;
 };
 
@@ -149,7 +149,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, RotatePalette,
 
 struct FadeCase {
     int amount;
-    std::array<int, 6> end;   // entries 0 and 1 after the fade
+    std::array<int, 6> end;  // entries 0 and 1 after the fade
     int steps;
 };
 
@@ -161,7 +161,7 @@ TEST_P(FadePalette, OneStepPerRetraceStoppingShortOfTheGoal)
     Palette p{};
     const std::array<std::uint8_t, 6> start{63, 1, 0, 62, 2, 30};
     std::copy(start.begin(), start.end(), p.begin());
-    p[6] = 40;   // entry 2 lies outside the range
+    p[6] = 40;  // entry 2 lies outside the range
     const Palette original = p;
     fade_palette(p.data(), 0, 1, static_cast<std::int16_t>(c.amount));
     EXPECT_EQ(p, original) << "the caller's palette is only read";
@@ -173,15 +173,15 @@ TEST_P(FadePalette, OneStepPerRetraceStoppingShortOfTheGoal)
         EXPECT_LE(e.value, 1);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, FadePalette,
-    ::testing::Values(FadeCase{-1, {1, 1, 0, 1, 1, 1}, 63}, FadeCase{1, {62, 0, 0, 61, 1, 29}, 63},
-                      FadeCase{2, {62, 0, 0, 60, 0, 28}, 32}, FadeCase{-2, {1, 1, 0, 2, 2, 2}, 32},
-                      FadeCase{-7, {7, 1, 0, 6, 2, 2}, 9}, FadeCase{63, {0, 0, 0, 0, 0, 0}, 1},
-                      FadeCase{-63, {63, 1, 0, 62, 2, 30}, 1}, FadeCase{100, {0, 0, 0, 0, 0, 0}, 1},
-                      FadeCase{-100, {63, 1, 0, 62, 2, 30}, 1},
-                      // |-32768| does not fit 16 bits; it is still one step that moves nothing.
-                      FadeCase{-32768, {63, 1, 0, 62, 2, 30}, 1}));
+INSTANTIATE_TEST_SUITE_P(Cases, FadePalette,
+                         ::testing::Values(FadeCase{-1, {1, 1, 0, 1, 1, 1}, 63}, FadeCase{1, {62, 0, 0, 61, 1, 29}, 63},
+                                           FadeCase{2, {62, 0, 0, 60, 0, 28}, 32}, FadeCase{-2, {1, 1, 0, 2, 2, 2}, 32},
+                                           FadeCase{-7, {7, 1, 0, 6, 2, 2}, 9}, FadeCase{63, {0, 0, 0, 0, 0, 0}, 1},
+                                           FadeCase{-63, {63, 1, 0, 62, 2, 30}, 1},
+                                           FadeCase{100, {0, 0, 0, 0, 0, 0}, 1},
+                                           FadeCase{-100, {63, 1, 0, 62, 2, 30}, 1},
+                                           // |-32768| does not fit 16 bits; it is still one step that moves nothing.
+                                           FadeCase{-32768, {63, 1, 0, 62, 2, 30}, 1}));
 
 TEST_F(PaletteTest, FadeByZeroDoesNothingAndAnEmptyRangeStillWaits)
 {
@@ -220,17 +220,17 @@ TEST_F(PaletteTest, DarkenLowersOnceWithoutWaitingAndLeavesThePaletteAlone)
 }
 
 struct RetraceCase {
-    std::uint64_t start_us;   // clock before the call
+    std::uint64_t start_us;  // clock before the call
     int count;
-    int frame;                // the frame whose retrace ends the wait
+    int frame;  // the frame whose retrace ends the wait
 };
 
 TEST_F(PaletteTest, WaitRetraceEndsAtTheStartOfTheCountthNewRetrace)
 {
     constexpr std::uint64_t FRAME_US = 1'000'000 / 70;
     const std::array<RetraceCase, 4> cases{{
-        {0, 1, 1},      // inside a retrace: that one does not count
-        {2000, 1, 1},   // between retraces
+        {0, 1, 1},     // inside a retrace: that one does not count
+        {2000, 1, 1},  // between retraces
         {0, 3, 3},
         {13000, 2, 2},
     }};

@@ -59,10 +59,7 @@ protected:
         write_bytes(script_, Bytes(PEER_SCRIPT, PEER_SCRIPT + std::char_traits<char>::length(PEER_SCRIPT)));
     }
 
-    void run(const std::string& command) const
-    {
-        ASSERT_EQ(std::system(command.c_str()), 0) << command;
-    }
+    void run(const std::string& command) const { ASSERT_EQ(std::system(command.c_str()), 0) << command; }
     std::string python(const std::string& args) const { return "/usr/bin/python3 " + script_ + " " + args; }
 
     // Makes BASE.pcx with kind and Pillow's reading of it; returns BASE.

@@ -10,7 +10,7 @@ struct PcxFields {
     int xmax = 0, ymax = 0;
     int xmin = 0, ymin = 0;
     int bits_per_pixel = 8, planes = 1, encoding = 1;
-    int bytes_per_line = 0;   // 0: xmax + 1
+    int bytes_per_line = 0;  // 0: xmax + 1
 };
 
 // An 8-bit component per entry, as PCX stores it.

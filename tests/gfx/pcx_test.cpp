@@ -78,14 +78,15 @@ TEST_P(RunLength, BothReadersDecodeTheCodes)
 
 INSTANTIATE_TEST_SUITE_P(
     Codes, RunLength,
-    ::testing::Values(RleCase{"Run", 3, 1, {0xC3, 0x05}, {5, 5, 5}},
-                      RleCase{"EmptyRunEatsItsValue", 3, 1, {0xC0, 0x05, 1, 2, 3}, {1, 2, 3}},
-                      RleCase{"HighestSinglePixel", 1, 1, {0xBF}, {191}},
-                      RleCase{"RunOfOneForHighValues", 1, 1, {0xC1, 0xC8}, {200}},
-                      RleCase{"RunAcrossLines", 4, 2, {0xC8, 0x07}, Bytes(8, 7)},
-                      RleCase{"RunStartingALine", 4, 2, {1, 2, 3, 4, 0xC2, 9, 7, 0xC1, 7}, {1, 2, 3, 4, 9, 9, 7, 7}},
-                      RleCase{"LongestRun", 9, 7, {0xFF, 0x21}, Bytes(63, 0x21)},
-                      RleCase{"Mixed", 5, 2, {0xC2, 1, 7, 0xC3, 2, 0xC1, 0xC0, 0xC2, 0xFF}, {1, 1, 7, 2, 2, 2, 0xC0, 0xFF, 0xFF, 12}}),
+    ::testing::Values(
+        RleCase{"Run", 3, 1, {0xC3, 0x05}, {5, 5, 5}},
+        RleCase{"EmptyRunEatsItsValue", 3, 1, {0xC0, 0x05, 1, 2, 3}, {1, 2, 3}},
+        RleCase{"HighestSinglePixel", 1, 1, {0xBF}, {191}}, RleCase{"RunOfOneForHighValues", 1, 1, {0xC1, 0xC8}, {200}},
+        RleCase{"RunAcrossLines", 4, 2, {0xC8, 0x07}, Bytes(8, 7)},
+        RleCase{"RunStartingALine", 4, 2, {1, 2, 3, 4, 0xC2, 9, 7, 0xC1, 7}, {1, 2, 3, 4, 9, 9, 7, 7}},
+        RleCase{"LongestRun", 9, 7, {0xFF, 0x21}, Bytes(63, 0x21)},
+        RleCase{
+            "Mixed", 5, 2, {0xC2, 1, 7, 0xC3, 2, 0xC1, 0xC0, 0xC2, 0xFF}, {1, 1, 7, 2, 2, 2, 0xC0, 0xFF, 0xFF, 12}}),
     [](const ::testing::TestParamInfo<RleCase>& info) { return info.param.name; });
 
 TEST_F(PcxTest, FullScreenPictureFillsTheBufferAndTheWholePalette)
@@ -234,7 +235,8 @@ TEST_F(PcxTest, PicturesAreClippedAtEveryEdge)
     }};
     for (const Place& p : places) {
         clear_buffer(0);
-        ASSERT_EQ(load_pcx_to_screen(static_cast<std::int16_t>(p.x), static_cast<std::int16_t>(p.y), path.c_str(), -1), 0);
+        ASSERT_EQ(load_pcx_to_screen(static_cast<std::int16_t>(p.x), static_cast<std::int16_t>(p.y), path.c_str(), -1),
+                  0);
         EXPECT_EQ(drawn_pixels(), p.visible) << p.x << "," << p.y;
         for (const Point& q : p.visible)
             EXPECT_EQ(get_pixel(static_cast<std::int16_t>(q.first), static_cast<std::int16_t>(q.second)),
@@ -258,10 +260,10 @@ TEST_F(PcxTest, ReadsPastTheEndCountAs255)
     Bytes expected(12, 255);
     expected[0] = 1;
     EXPECT_EQ(block_pixels(block.get()), expected);
-    EXPECT_EQ(palette[767], 63);   // past the end as well
+    EXPECT_EQ(palette[767], 63);  // past the end as well
 
     ASSERT_EQ(load_pcx_to_screen(0, 0, path.c_str(), -1), 0);
-    EXPECT_EQ(drawn_pixels(), area_points(0, 0, 3, 15));   // 1 + 63 pixels
+    EXPECT_EQ(drawn_pixels(), area_points(0, 0, 3, 15));  // 1 + 63 pixels
     EXPECT_EQ(get_pixel(0, 0), 1);
     EXPECT_EQ(get_pixel(3, 15), 255);
 
@@ -292,7 +294,8 @@ class RefusedForm : public PcxTest, public ::testing::WithParamInterface<FormCas
 TEST_P(RefusedForm, NothingDrawnAndNoPaletteTouched)
 {
     const FormCase& c = GetParam();
-    const PcxFields f{.xmax = 3, .ymax = 1, .bits_per_pixel = c.bits_per_pixel, .planes = c.planes, .encoding = c.encoding};
+    const PcxFields f{
+        .xmax = 3, .ymax = 1, .bits_per_pixel = c.bits_per_pixel, .planes = c.planes, .encoding = c.encoding};
     const std::string path = write_pcx("form.pcx", make_pcx(f, {0xC8, 3}, test_palette_rgb()));
     EXPECT_EQ(load_pcx_to_screen(0, 0, path.c_str(), -1), -1);
     Palette palette;
@@ -304,9 +307,9 @@ TEST_P(RefusedForm, NothingDrawnAndNoPaletteTouched)
 }
 
 INSTANTIATE_TEST_SUITE_P(Forms, RefusedForm,
-                         ::testing::Values(FormCase{1, 1, 1}, FormCase{4, 1, 1}, FormCase{1, 4, 1},
-                                           FormCase{8, 3, 1}, FormCase{8, 0, 1}, FormCase{8, 1, 0},
-                                           FormCase{8, 1, 2}, FormCase{24, 1, 1}));
+                         ::testing::Values(FormCase{1, 1, 1}, FormCase{4, 1, 1}, FormCase{1, 4, 1}, FormCase{8, 3, 1},
+                                           FormCase{8, 0, 1}, FormCase{8, 1, 0}, FormCase{8, 1, 2},
+                                           FormCase{24, 1, 1}));
 
 TEST_F(PcxTest, MissingFileFails)
 {
@@ -373,7 +376,8 @@ TEST_F(PcxTest, ArchiveEntriesByNumber)
 
         clear_buffer(0);
         ASSERT_EQ(load_pcx_to_screen(5, 5, path.c_str(), static_cast<std::int16_t>(k)), 0);
-        EXPECT_EQ(screen_area(5, 5, 3, 1), (Bytes{static_cast<std::uint8_t>(k + 1), static_cast<std::uint8_t>(k + 1), 0}));
+        EXPECT_EQ(screen_area(5, 5, 3, 1),
+                  (Bytes{static_cast<std::uint8_t>(k + 1), static_cast<std::uint8_t>(k + 1), 0}));
         EXPECT_EQ(vga_dac()[0], k + 1);
     }
 
@@ -401,7 +405,7 @@ TEST_F(PcxTest, ArchiveEndsAtALengthOfFFFFOrAHalfLength)
     EXPECT_FALSE(load_block(path, 1, palette));
     EXPECT_FALSE(load_block(path, 2, palette));
 
-    file.resize(second + 1);   // a length cut after its first byte
+    file.resize(second + 1);  // a length cut after its first byte
     write_bytes(path, file);
     EXPECT_TRUE(load_block(path, 0, palette));
     EXPECT_EQ(load_pcx_to_screen(0, 0, path.c_str(), 1), -1);
@@ -417,7 +421,7 @@ TEST_F(PcxTest, ArchiveEntryShorterThanAPaletteStaysInsideTheFile)
     const BlockPtr block = load_block(path, 0, palette, 1);
     ASSERT_TRUE(block);
     EXPECT_EQ(block_pixels(block.get()), (Bytes{3, 4}));
-    EXPECT_EQ(palette[0], 10 >> 2);   // the header's first byte
+    EXPECT_EQ(palette[0], 10 >> 2);  // the header's first byte
     EXPECT_EQ(load_pcx_to_screen(0, 0, path.c_str(), 0), 0);
     EXPECT_EQ(screen_area(0, 0, 2, 1), (Bytes{3, 4}));
 }

@@ -33,8 +33,7 @@ INSTANTIATE_TEST_SUITE_P(
                       LineCase{0, 0, 6, 1, {{0, 0}, {1, 0}, {2, 0}, {3, 1}, {4, 1}, {5, 1}, {6, 1}}},
                       LineCase{0, 0, 3, 3, {{0, 0}, {1, 1}, {2, 2}, {3, 3}}},
                       LineCase{0, 2, 4, 0, {{0, 2}, {1, 1}, {2, 1}, {3, 0}, {4, 0}}},
-                      LineCase{2, 0, 0, 4, {{2, 0}, {1, 1}, {1, 2}, {0, 3}, {0, 4}}},
-                      LineCase{7, 9, 7, 9, {{7, 9}}},
+                      LineCase{2, 0, 0, 4, {{2, 0}, {1, 1}, {1, 2}, {0, 3}, {0, 4}}}, LineCase{7, 9, 7, 9, {{7, 9}}},
                       LineCase{5, 3, 5, 6, {{5, 3}, {5, 4}, {5, 5}, {5, 6}}},
                       LineCase{317, 199, 319, 199, {{317, 199}, {318, 199}, {319, 199}}},
                       // Partly off the screen: only the inside part shows.
@@ -58,7 +57,7 @@ TEST_F(GfxTest, LongLinesHaveOnePixelPerDrivingStep)
 
 struct RectCase {
     int x1, y1, x2, y2;
-    std::size_t count;   // pixels of the outline inside the screen
+    std::size_t count;  // pixels of the outline inside the screen
     std::vector<Point> inside, outside;
 };
 
@@ -77,15 +76,15 @@ TEST_P(DrawRect, DrawsTheClippedOutline)
         EXPECT_FALSE(pixels.count(p)) << p.first << "," << p.second;
 }
 
-INSTANTIATE_TEST_SUITE_P(Outlines, DrawRect,
-                         ::testing::Values(RectCase{10, 10, 10, 20, 11, {{10, 10}, {10, 20}}, {{11, 10}}},
-                                           RectCase{10, 10, 20, 10, 11, {{10, 10}, {20, 10}}, {{10, 11}}},
-                                           RectCase{10, 10, 20, 15, 30, {{10, 10}, {20, 15}, {15, 10}, {20, 12}},
-                                                    {{15, 12}}},
-                                           // Crossed x: the horizontal edges are missing.
-                                           RectCase{20, 10, 10, 15, 12, {{20, 10}, {10, 15}}, {{15, 10}}},
-                                           RectCase{-5, -5, 5, 5, 11, {{5, 0}, {0, 5}, {5, 5}}, {{0, 0}}},
-                                           RectCase{0, 0, 319, 199, 1036, {{0, 0}, {319, 199}}, {{1, 1}}}));
+INSTANTIATE_TEST_SUITE_P(
+    Outlines, DrawRect,
+    ::testing::Values(RectCase{10, 10, 10, 20, 11, {{10, 10}, {10, 20}}, {{11, 10}}},
+                      RectCase{10, 10, 20, 10, 11, {{10, 10}, {20, 10}}, {{10, 11}}},
+                      RectCase{10, 10, 20, 15, 30, {{10, 10}, {20, 15}, {15, 10}, {20, 12}}, {{15, 12}}},
+                      // Crossed x: the horizontal edges are missing.
+                      RectCase{20, 10, 10, 15, 12, {{20, 10}, {10, 15}}, {{15, 10}}},
+                      RectCase{-5, -5, 5, 5, 11, {{5, 0}, {0, 5}, {5, 5}}, {{0, 0}}},
+                      RectCase{0, 0, 319, 199, 1036, {{0, 0}, {319, 199}}, {{1, 1}}}));
 
 TEST_F(GfxTest, FillRectFillsExactlyItsRows)
 {
@@ -96,7 +95,7 @@ TEST_F(GfxTest, FillRectFillsExactlyItsRows)
     fill_rect(2, 10, 20, 12, 21);
     EXPECT_EQ(drawn_pixels(), (std::set<Point>{{10, 20}, {11, 20}, {12, 20}, {10, 21}, {11, 21}, {12, 21}}));
 
-    set_clip(0, 0, -1, -1);   // not clipped
+    set_clip(0, 0, -1, -1);  // not clipped
     fill_rect(1, 0, 0, 319, 199);
     EXPECT_EQ(drawn_pixels().size(), static_cast<std::size_t>(SCREEN_SIZE));
 }
@@ -150,7 +149,7 @@ TEST_F(GfxTest, RegrabTakesTheSizeBeforeWritingTheSameBlock)
 {
     paint_pattern(40, 30);
     std::array<std::uint8_t, 4 + 12> block{};
-    block[0] = 3;   // 4 x 3
+    block[0] = 3;  // 4 x 3
     block[2] = 2;
     regrab_block(40, 30, block.data(), block.data());
     EXPECT_EQ(block[0], 3);
@@ -237,7 +236,7 @@ TEST_F(GfxTest, UnclippedSpriteCountsRowsInEightBits)
     block[1] = 0;
     block[2] = 255;
     block[3] = 0;
-    draw_sprite_unclipped(7, -56, block.data());   // rows -56..199 of column 7
+    draw_sprite_unclipped(7, -56, block.data());  // rows -56..199 of column 7
     EXPECT_EQ(drawn_pixels(), area_points(7, 0, 7, 199));
 }
 
@@ -308,9 +307,9 @@ TEST(IntegerHelpers, BoxesOverlapWithinSevenEighths)
         {0, 0, 14, 0, 16, 16, 0},
         {0, 0, 6, 6, 7, 7, 1},
         {0, 0, 7, 0, 7, 7, 0},
-        {0, 0, 0, 0, 0, 0, 0},   // no size, no overlap
+        {0, 0, 0, 0, 0, 0, 0},  // no size, no overlap
         {100, 100, 100, 107, 8, 8, 0},
-        {-32768, 0, 32767, 0, 8, 8, 1},   // the 16-bit difference is 1
+        {-32768, 0, 32767, 0, 8, 8, 1},  // the 16-bit difference is 1
     }};
     for (const OverlapCase& c : cases) {
         const std::int16_t size[2] = {static_cast<std::int16_t>(c.w), static_cast<std::int16_t>(c.h)};
@@ -348,7 +347,7 @@ TEST_F(GfxTest, CoordinatesFarOutsideStayInsideTheBuffer)
     grabbed.fill(0xEE);
     grab_block(-100, 300, -93, 307, grabbed.data());
     EXPECT_EQ(grabbed[0], 7);
-    EXPECT_EQ(grabbed[4], 0xEE);   // nothing there to copy
+    EXPECT_EQ(grabbed[4], 0xEE);  // nothing there to copy
 
     // A row past the right edge goes on at the start of the next row, as the
     // buffer lies; past the last row it stops.

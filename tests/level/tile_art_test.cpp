@@ -3,9 +3,8 @@
 // always cut its tiles: the picture at the screen's top left, the letter
 // rows drawn over it with draw_text, each tile read back from the screen, the
 // palette read back from the DAC. Odd sheets and odd fonts included.
-#include <gtest/gtest.h>
-
 #include <array>
+#include <gtest/gtest.h>
 #include <memory>
 #include <string>
 
@@ -22,7 +21,7 @@ namespace {
 
 constexpr int TILE = 8;
 constexpr int SHEET_TILES = 150;
-constexpr std::uint8_t LOUD_FIRST = 4;    // the checker's top-left square
+constexpr std::uint8_t LOUD_FIRST = 4;  // the checker's top-left square
 constexpr std::uint8_t LOUD_SECOND = 15;
 
 struct Drawn {
@@ -49,8 +48,8 @@ bool draw_with_gfx(const std::string& sheet, const FontImage& font, Drawn& out)
     for (int t = 0; t < SHEET_TILES; ++t)
         for (int y = 0; y < TILE; ++y)
             for (int x = 0; x < TILE; ++x)
-                out.tiles[t][y * TILE + x] =
-                    get_pixel(static_cast<std::int16_t>(TILE * (t % 10) + x), static_cast<std::int16_t>(TILE * (t / 10) + y));
+                out.tiles[t][y * TILE + x] = get_pixel(static_cast<std::int16_t>(TILE * (t % 10) + x),
+                                                       static_cast<std::int16_t>(TILE * (t / 10) + y));
     get_palette_range(out.dac.data(), 0, 255);
     return true;
 }
@@ -122,7 +121,8 @@ TEST_F(TileArtTest, SheetsAsTheGraphicsLibraryDrawsThem)
         {"small", make_pcx({.xmax = 19, .ymax = 11}, small_data, test_palette_rgb(1))},
         {"truncated", Bytes(built.begin(), built.begin() + 2000)},
         {"header only", Bytes(built.begin(), built.begin() + 300)},
-        {"wide, odd width", make_pcx({.xmax = 400, .ymax = 129, .bytes_per_line = 402}, wide_data, test_palette_rgb(2))},
+        {"wide, odd width",
+         make_pcx({.xmax = 400, .ymax = 129, .bytes_per_line = 402}, wide_data, test_palette_rgb(2))},
     };
     for (const auto& sheet : sheets) {
         SCOPED_TRACE(sheet.name);
@@ -175,7 +175,7 @@ TEST_F(TileArtTest, SheetsItCannotCut)
     two_planes[65] = 2;
     Bytes unencoded = built;
     unencoded[2] = 0;
-    const std::string refused[] = {scratch.file("NONE.PCX"), scratch.path().string(),
+    const std::string refused[] = {scratch.file("NONE.PCX"),         scratch.path().string(),
                                    sheet_file("FOUR.PCX", four_bit), sheet_file("PLANES.PCX", two_planes),
                                    sheet_file("RAW.PCX", unencoded), sheet_file("EMPTY.PCX", {})};
     for (const std::string& path : refused) {

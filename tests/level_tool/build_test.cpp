@@ -27,15 +27,18 @@ namespace {
 constexpr const char* TWO_STAGES =
     "\"HI!\" Down d d Space F10 F8 \"SKY\" z z z t F1 \"CASTLE\" Enter \"ME\" Enter F2 \"LVL\" Enter Esc";
 
-Bytes joined(const std::vector<Bytes>& parts) {
+Bytes joined(const std::vector<Bytes>& parts)
+{
     Bytes all;
-    for (const Bytes& part : parts) all.insert(all.end(), part.begin(), part.end());
+    for (const Bytes& part : parts)
+        all.insert(all.end(), part.begin(), part.end());
     return all;
 }
 
 class BuildTest : public LevelToolTest {
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         LevelToolTest::SetUp();
         log = root / "stand-in.log";
         // Logs its argument count, arguments and folder; checks it got the
@@ -49,7 +52,8 @@ protected:
     }
 
     // The build inputs of the level saved last, by name.
-    FolderSnapshot inputs() const {
+    FolderSnapshot inputs() const
+    {
         FolderSnapshot files = snapshot();
         files.erase("LVL.OBJ");
         files.erase("MKLVL.BAT");
@@ -62,7 +66,8 @@ protected:
 
 }  // namespace
 
-TEST_F(BuildTest, SavedLevelBecomesTheFileVarpackMakes) {
+TEST_F(BuildTest, SavedLevelBecomesTheFileVarpackMakes)
+{
     run_editor(TWO_STAGES);
     ASSERT_EQ(listing(), (std::vector<std::string>{"LVL.000", "LVL.001", "LVL.OBJ", "LVL.TMP", "MKLVL.BAT"}));
     const Bytes header = read_bytes(dir / "LVL.TMP");
@@ -115,7 +120,8 @@ TEST_F(BuildTest, SavedLevelBecomesTheFileVarpackMakes) {
 // --compressor, else SKYVANE_COMPRESSOR, else KZ.EXE on the PATH; a name
 // without a '/' is looked up on the PATH, a relative path taken from the
 // working folder.
-TEST_F(BuildTest, WhichCompressorRuns) {
+TEST_F(BuildTest, WhichCompressorRuns)
+{
     run_editor(TWO_STAGES);
     const FolderSnapshot saved = inputs();
     const fs::path on_path = root / "on-path";
@@ -142,7 +148,8 @@ TEST_F(BuildTest, WhichCompressorRuns) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.mark + " " + c.variable);
-        for (const auto& [name, bytes] : saved) write_bytes(dir / name, bytes);
+        for (const auto& [name, bytes] : saved)
+            write_bytes(dir / name, bytes);
         std::vector<std::string> args = {"build", "LVL"};
         args.insert(args.end(), c.options.begin(), c.options.end());
         const ToolRun run = run_tool(args, {{"PATH", path}, {"SKYVANE_COMPRESSOR", c.variable}});
@@ -159,7 +166,8 @@ TEST_F(BuildTest, WhichCompressorRuns) {
 // Whatever goes wrong, one line says what, the status is 1, and every file of
 // the folder -- the inputs, an earlier LVL.86s, leftovers of a batch run --
 // is as it was.
-TEST_F(BuildTest, FailuresLeaveTheFolderAsItWas) {
+TEST_F(BuildTest, FailuresLeaveTheFolderAsItWas)
+{
     run_editor(TWO_STAGES);
     write_bytes(dir / "LVL.86s", Bytes{'o', 'l', 'd'});
     write_bytes(dir / "LVL.KZ", Bytes{'k', 'z'});
@@ -179,95 +187,130 @@ TEST_F(BuildTest, FailuresLeaveTheFolderAsItWas) {
     struct Case {
         std::string what;
         std::vector<std::string> args;
-        std::string error;               // the line, without "skyvane-level build: "
+        std::string error;  // the line, without "skyvane-level build: "
         void (*damage)(const fs::path&) = nullptr;
         std::vector<std::pair<std::string, std::string>> env = {};
     };
     const std::string r = root.string() + "/";
     const Case cases[] = {
-        {"no KZ.EXE on the PATH", {"build", "LVL"},
+        {"no KZ.EXE on the PATH",
+         {"build", "LVL"},
          "no compressor: 'KZ.EXE' (from the default KZ.EXE) is not on the PATH; name one with --compressor or "
          "SKYVANE_COMPRESSOR",
-         nullptr, {{"PATH", empty_path.string()}, {"SKYVANE_COMPRESSOR", ""}}},
-        {"compressor missing", {"build", "LVL", "--compressor", r + "nothing.sh"},
+         nullptr,
+         {{"PATH", empty_path.string()}, {"SKYVANE_COMPRESSOR", ""}}},
+        {"compressor missing",
+         {"build", "LVL", "--compressor", r + "nothing.sh"},
          "no compressor: '" + r + "nothing.sh' (from --compressor) does not exist"},
-        {"compressor from the variable missing", {"build", "LVL"},
-         "no compressor: '" + r + "nothing.sh' (from SKYVANE_COMPRESSOR) does not exist", nullptr,
+        {"compressor from the variable missing",
+         {"build", "LVL"},
+         "no compressor: '" + r + "nothing.sh' (from SKYVANE_COMPRESSOR) does not exist",
+         nullptr,
          {{"SKYVANE_COMPRESSOR", r + "nothing.sh"}}},
-        {"compressor not executable", {"build", "LVL", "--compressor", r + "not-executable.sh"},
+        {"compressor not executable",
+         {"build", "LVL", "--compressor", r + "not-executable.sh"},
          "no compressor: '" + r + "not-executable.sh' (from --compressor) is not an executable file"},
-        {"compressor this system cannot run", {"build", "LVL", "--compressor", r + "not-a-program"},
+        {"compressor this system cannot run",
+         {"build", "LVL", "--compressor", r + "not-a-program"},
          "LVL: the compressor '" + r + "not-a-program' could not be started: Exec format error"},
-        {"compressor fails", {"build", "LVL", "--compressor", r + "fails.sh"},
+        {"compressor fails",
+         {"build", "LVL", "--compressor", r + "fails.sh"},
          "LVL: the compressor '" + r + "fails.sh' ended with status 3"},
-        {"compressor killed", {"build", "LVL", "--compressor", r + "killed.sh"},
+        {"compressor killed",
+         {"build", "LVL", "--compressor", r + "killed.sh"},
          "LVL: the compressor '" + r + "killed.sh' was ended by signal 9 (Killed)"},
-        {"no LVL.KZ", {"build", "LVL", "--compressor", r + "no-output.sh"},
+        {"no LVL.KZ",
+         {"build", "LVL", "--compressor", r + "no-output.sh"},
          "LVL: the compressor '" + r + "no-output.sh' left no LVL.KZ"},
-        {"empty LVL.KZ", {"build", "LVL", "--compressor", r + "empty-output.sh"},
+        {"empty LVL.KZ",
+         {"build", "LVL", "--compressor", r + "empty-output.sh"},
          "LVL: the compressor '" + r + "empty-output.sh' left LVL.KZ empty"},
-        {"string too long", {"build", "LVL", "--compressor", r + "too-much.sh"},
+        {"string too long",
+         {"build", "LVL", "--compressor", r + "too-much.sh"},
          "LVL: LVL.TMP and the compressed stages come to " + std::to_string(70000 + before.at("LVL.TMP").size()) +
              " bytes; a string named 'LVL' holds at most 65522"},
-        {"no build header", {"build", "LVL", "--compressor", r + "stand-in.sh"},
+        {"no build header",
+         {"build", "LVL", "--compressor", r + "stand-in.sh"},
          "LVL: missing build input LVL.TMP (save the level with F2 first)",
          [](const fs::path& d) { fs::remove(d / "LVL.TMP"); }},
-        {"no second stage file", {"build", "LVL", "--compressor", r + "stand-in.sh"},
+        {"no second stage file",
+         {"build", "LVL", "--compressor", r + "stand-in.sh"},
          "LVL: missing build input LVL.001 (LVL.TMP counts 2 stages)",
          [](const fs::path& d) { fs::remove(d / "LVL.001"); }},
-        {"stage file cut short", {"build", "LVL", "--compressor", r + "stand-in.sh"},
+        {"stage file cut short",
+         {"build", "LVL", "--compressor", r + "stand-in.sh"},
          "LVL: LVL.000 is not sound: cut short in stage 1",
          [](const fs::path& d) { fs::resize_file(d / "LVL.000", 100); }},
-        {"stage file too long", {"build", "LVL", "--compressor", r + "stand-in.sh"},
+        {"stage file too long",
+         {"build", "LVL", "--compressor", r + "stand-in.sh"},
          "LVL: LVL.000 is not sound: 131 bytes, where its stage record has 130",
          [](const fs::path& d) { fs::resize_file(d / "LVL.000", 131); }},
-        {"stage of a width no level has", {"build", "LVL", "--compressor", r + "stand-in.sh"},
+        {"stage of a width no level has",
+         {"build", "LVL", "--compressor", r + "stand-in.sh"},
          "LVL: LVL.001 is not sound: stage 2 width 200, not 16-128",
          [](const fs::path& d) {
              Bytes stage = read_bytes(d / "LVL.001");
              stage[0] = 200;
              write_bytes(d / "LVL.001", stage);
          }},
-        {"title without its end", {"build", "LVL", "--compressor", r + "stand-in.sh"},
+        {"title without its end",
+         {"build", "LVL", "--compressor", r + "stand-in.sh"},
          "LVL: LVL.TMP is not sound: title has no end",
          [](const fs::path& d) {
              Bytes header = {0x04, 0x00, 0x02};
              header.resize(200, 'A');
              write_bytes(d / "LVL.TMP", header);
          }},
-        {"header longer than its level head", {"build", "LVL", "--compressor", r + "stand-in.sh"},
+        {"header longer than its level head",
+         {"build", "LVL", "--compressor", r + "stand-in.sh"},
          "LVL: LVL.TMP is not sound: its level head does not end where the file does",
          [](const fs::path& d) {
              Bytes header = read_bytes(d / "LVL.TMP");
              header.push_back(0x10);
              write_bytes(d / "LVL.TMP", header);
          }},
-        {"header shorter than its level head", {"build", "LVL", "--compressor", r + "stand-in.sh"},
+        {"header shorter than its level head",
+         {"build", "LVL", "--compressor", r + "stand-in.sh"},
          "LVL: LVL.TMP is not sound: its level head does not end where the file does",
          [](const fs::path& d) {
              Bytes header = read_bytes(d / "LVL.TMP");
              header.pop_back();
              write_bytes(d / "LVL.TMP", header);
          }},
-        {"not a build header", {"build", "LVL", "--compressor", r + "stand-in.sh"},
+        {"not a build header",
+         {"build", "LVL", "--compressor", r + "stand-in.sh"},
          "LVL: LVL.TMP is not a build header: it does not start with 04 00 and a stage count",
-         [](const fs::path& d) { write_bytes(d / "LVL.TMP", Bytes{0x05, 0x00, 0x01}); }},
-        {"no stages in the header", {"build", "LVL", "--compressor", r + "stand-in.sh"},
+         [](const fs::path& d) {
+             write_bytes(d / "LVL.TMP", Bytes{0x05, 0x00, 0x01});
+         }},
+        {"no stages in the header",
+         {"build", "LVL", "--compressor", r + "stand-in.sh"},
          "LVL: LVL.TMP is not sound: stage count 0, not 1-20",
-         [](const fs::path& d) { write_bytes(d / "LVL.TMP", Bytes{0x04, 0x00, 0x00, 0x00, 0x00}); }},
-        {"LVL.86s cannot be replaced", {"build", "LVL", "--compressor", r + "stand-in.sh"},
+         [](const fs::path& d) {
+             write_bytes(d / "LVL.TMP", Bytes{0x04, 0x00, 0x00, 0x00, 0x00});
+         }},
+        {"LVL.86s cannot be replaced",
+         {"build", "LVL", "--compressor", r + "stand-in.sh"},
          "LVL: cannot write LVL.86s: Is a directory",
-         [](const fs::path& d) { fs::remove(d / "LVL.86s"); fs::create_directory(d / "LVL.86s"); }},
-        {"not a level name", {"build", "LV.L", "--compressor", r + "stand-in.sh"},
+         [](const fs::path& d) {
+             fs::remove(d / "LVL.86s");
+             fs::create_directory(d / "LVL.86s");
+         }},
+        {"not a level name",
+         {"build", "LV.L", "--compressor", r + "stand-in.sh"},
          "LV.L: not a level name: 'LV.L' (1-8 letters, digits, _ or -)"},
-        {"name too long for a calculator variable", {"build", "LEVEL1234", "--compressor", r + "stand-in.sh"},
+        {"name too long for a calculator variable",
+         {"build", "LEVEL1234", "--compressor", r + "stand-in.sh"},
          "LEVEL1234: not a level name: 'LEVEL1234' (1-8 letters, digits, _ or -)"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        for (const auto& entry : fs::directory_iterator(dir)) fs::remove_all(entry.path());
-        for (const auto& [name, bytes] : before) write_bytes(dir / name, bytes);
-        if (c.damage) c.damage(dir);
+        for (const auto& entry : fs::directory_iterator(dir))
+            fs::remove_all(entry.path());
+        for (const auto& [name, bytes] : before)
+            write_bytes(dir / name, bytes);
+        if (c.damage)
+            c.damage(dir);
         const FolderSnapshot damaged = snapshot();
         const ToolRun run = run_tool(c.args, c.env);
         EXPECT_EQ(run.status, 1);
@@ -284,10 +327,12 @@ TEST_F(BuildTest, FailuresLeaveTheFolderAsItWas) {
 // Ctrl+C while the compressor runs (SIGINT to the whole job) stops it and the
 // build: no more levels are started, the scratch folder goes, and every file
 // is as it was.
-TEST_F(BuildTest, InterruptedCompressorStopsTheBuild) {
+TEST_F(BuildTest, InterruptedCompressorStopsTheBuild)
+{
     run_editor("F2 \"ONE\" Enter F2 \"TWO\" Enter Esc");
     const FolderSnapshot before = snapshot();
-    const fs::path interrupted = write_script("interrupted.sh", "echo \"$1\" >> '" + log.string() + "'\nkill -INT 0\nsleep 5\n");
+    const fs::path interrupted =
+        write_script("interrupted.sh", "echo \"$1\" >> '" + log.string() + "'\nkill -INT 0\nsleep 5\n");
     const ToolRun run = run_tool({"build", "ONE", "TWO", "--compressor", interrupted.string()});
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.out, "");
@@ -303,7 +348,8 @@ TEST_F(BuildTest, InterruptedCompressorStopsTheBuild) {
 // makes the status 1 and stops none of the others.
 // A compressor named in a folder the user may not look into: one line that
 // says so, status 1, and the folder as it was.
-TEST_F(BuildTest, ACompressorInAFolderTheUserMayNotReadIsRefusedWithItsReason) {
+TEST_F(BuildTest, ACompressorInAFolderTheUserMayNotReadIsRefusedWithItsReason)
+{
     run_editor(TWO_STAGES);
     const FolderSnapshot before = snapshot();
     const fs::path locked = root / "locked";
@@ -336,7 +382,8 @@ TEST_F(BuildTest, ACompressorInAFolderTheUserMayNotReadIsRefusedWithItsReason) {
 
 // The compressor gets standard input, output and error and nothing else,
 // even when skyvane-level itself was started holding more.
-TEST_F(BuildTest, TheCompressorStartsWithThreeDescriptors) {
+TEST_F(BuildTest, TheCompressorStartsWithThreeDescriptors)
+{
     run_editor(TWO_STAGES);
     struct Case {
         const char* what;
@@ -351,20 +398,21 @@ TEST_F(BuildTest, TheCompressorStartsWithThreeDescriptors) {
         run_as = c.run_as;
         const ToolRun run = run_tool({"build", "LVL", "--compressor", OPEN_DESCRIPTORS_PATH});
         EXPECT_EQ(run.status, 1);
-        EXPECT_EQ(lines_of(run.err), (std::vector<std::string>{
-                                         "open: 0 1 2",
-                                         std::string("skyvane-level build: LVL: the compressor '") +
-                                             OPEN_DESCRIPTORS_PATH + "' ended with status 1"}));
+        EXPECT_EQ(lines_of(run.err),
+                  (std::vector<std::string>{"open: 0 1 2", std::string("skyvane-level build: LVL: the compressor '") +
+                                                               OPEN_DESCRIPTORS_PATH + "' ended with status 1"}));
     }
 }
 
-TEST_F(BuildTest, SeveralLevelsAtOnce) {
+TEST_F(BuildTest, SeveralLevelsAtOnce)
+{
     run_editor("F2 \"ONE\" Enter F10 F2 \"TWO\" Enter Esc");
     const ToolRun run = run_tool({"build", "ONE", "NONE", "TWO.OBJ", "--compressor", stand_in.string()});
     EXPECT_EQ(run.status, 1);
     // 67 bytes around the string, the three of the name, then the header's 16
     // and a stage record of 130 bytes for each stage.
-    EXPECT_EQ(lines_of(run.out), (std::vector<std::string>{"ONE.86s: 1 stage, 216 bytes", "TWO.86s: 2 stages, 346 bytes"}));
+    EXPECT_EQ(lines_of(run.out),
+              (std::vector<std::string>{"ONE.86s: 1 stage, 216 bytes", "TWO.86s: 2 stages, 346 bytes"}));
     EXPECT_EQ(run.err,
               "stand-in: ONE.KZ\n"
               "skyvane-level build: NONE: missing build input NONE.TMP (save the level with F2 first)\n"
@@ -376,14 +424,16 @@ TEST_F(BuildTest, SeveralLevelsAtOnce) {
 // stage files; the compressor gets only the stages the header counts, and the
 // build removes the rest with the other intermediate files, as the batch
 // file's DEL lines do. A level in another folder is built there.
-TEST_F(BuildTest, OnlyTheCountedStagesAndAnotherFolder) {
+TEST_F(BuildTest, OnlyTheCountedStagesAndAnotherFolder)
+{
     const fs::path sub = dir / "sub";
     fs::create_directory(sub);
     run_editor("F10 F10 F2 \"LVL\" Enter F9 F2 \"LVL\" Enter Esc", sub);
     write_bytes(sub / "LVL.KZ", Bytes{'k', 'z'});
     write_bytes(sub / "LVL.BIN", Bytes{'b', 'i', 'n'});
     ASSERT_TRUE(fs::exists(sub / "LVL.002"));
-    const Bytes string = joined({read_bytes(sub / "LVL.TMP"), read_bytes(sub / "LVL.000"), read_bytes(sub / "LVL.001")});
+    const Bytes string =
+        joined({read_bytes(sub / "LVL.TMP"), read_bytes(sub / "LVL.000"), read_bytes(sub / "LVL.001")});
 
     const ToolRun run = run_tool({"build", "sub/LVL.OBJ", "--compressor", stand_in.string()});
     EXPECT_EQ(run.status, 0) << run.err;

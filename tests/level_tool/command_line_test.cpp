@@ -7,7 +7,8 @@
 
 using CommandLineTest = LevelToolTest;
 
-TEST_F(CommandLineTest, HelpForEveryCommand) {
+TEST_F(CommandLineTest, HelpForEveryCommand)
+{
     struct Case {
         std::vector<std::string> args;
         std::string first_line;
@@ -18,7 +19,8 @@ TEST_F(CommandLineTest, HelpForEveryCommand) {
         {{"check", "--help"}, "Usage: skyvane-level check FILE..."},
         {{"build", "-h"}, "Usage: skyvane-level build NAME... [--compressor PROGRAM]"},
         // Help wins over everything else on the line, and touches nothing.
-        {{"build", "LVL", "--help", "--compressor", "/nothing"}, "Usage: skyvane-level build NAME... [--compressor PROGRAM]"},
+        {{"build", "LVL", "--help", "--compressor", "/nothing"},
+         "Usage: skyvane-level build NAME... [--compressor PROGRAM]"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.args.at(0) + " " + c.args.back());
@@ -31,7 +33,8 @@ TEST_F(CommandLineTest, HelpForEveryCommand) {
     EXPECT_TRUE(listing().empty());
 }
 
-TEST_F(CommandLineTest, WhatItCannotUnderstand) {
+TEST_F(CommandLineTest, WhatItCannotUnderstand)
+{
     struct Case {
         std::vector<std::string> args;
         std::string error;
@@ -39,11 +42,13 @@ TEST_F(CommandLineTest, WhatItCannotUnderstand) {
     const Case cases[] = {
         {{"draw"}, "skyvane-level: unknown command 'draw'\nTry 'skyvane-level --help'.\n"},
         {{"check"}, "skyvane-level check: no file to check\nTry 'skyvane-level check --help'.\n"},
-        {{"check", "--json", "A.OBJ"}, "skyvane-level check: unknown option '--json'\nTry 'skyvane-level check --help'.\n"},
+        {{"check", "--json", "A.OBJ"},
+         "skyvane-level check: unknown option '--json'\nTry 'skyvane-level check --help'.\n"},
         {{"build"}, "skyvane-level build: no level to build\nTry 'skyvane-level build --help'.\n"},
         {{"build", "LVL", "--compressor"},
          "skyvane-level build: option '--compressor' needs a value\nTry 'skyvane-level build --help'.\n"},
-        {{"build", "--help=yes"}, "skyvane-level build: option '--help' takes no value\nTry 'skyvane-level build --help'.\n"},
+        {{"build", "--help=yes"},
+         "skyvane-level build: option '--help' takes no value\nTry 'skyvane-level build --help'.\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.args.at(0));

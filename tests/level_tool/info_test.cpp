@@ -18,7 +18,8 @@ class InfoTest : public LevelToolTest {
 protected:
     // What Python's json module reads from the text: the value repr()
     // prints, one line per file.
-    std::string as_python_reads(const std::string& json) const {
+    std::string as_python_reads(const std::string& json) const
+    {
         write_bytes(root / "info.json", Bytes(json.begin(), json.end()));
         std::ofstream(root / "read.py") << "import json\n"
                                            "for level in json.load(open('info.json', encoding='ascii')):\n"
@@ -32,12 +33,14 @@ protected:
 
 }  // namespace
 
-TEST_F(InfoTest, LevelsSavedByTheEditor) {
-    run_editor("\"HI!\" Down d d Space 3 "                 // stage 1: 3 letters, brush 3 over a tile: 11
-               "F10 F8 +*4 z*15 t Down*7 l "              // stage 2: width 20, 60 s, a row of 20
-               "F10 F8 t t t z*63 "                       // stage 3: task 3 (wraps to NONE), time 252 s
-               "F1 \"Sky \\\"castle\\\"\" Enter \"ME\" Enter F2 \"LVL\" Enter "
-               "F9 F9 F2 \"ONE\" Enter Esc");
+TEST_F(InfoTest, LevelsSavedByTheEditor)
+{
+    run_editor(
+        "\"HI!\" Down d d Space 3 "    // stage 1: 3 letters, brush 3 over a tile: 11
+        "F10 F8 +*4 z*15 t Down*7 l "  // stage 2: width 20, 60 s, a row of 20
+        "F10 F8 t t t z*63 "           // stage 3: task 3 (wraps to NONE), time 252 s
+        "F1 \"Sky \\\"castle\\\"\" Enter \"ME\" Enter F2 \"LVL\" Enter "
+        "F9 F9 F2 \"ONE\" Enter Esc");
     const ToolRun run = run_tool({"info", "LVL.OBJ", "ONE.OBJ"});
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.err, "");
@@ -70,14 +73,16 @@ TEST_F(InfoTest, LevelsSavedByTheEditor) {
 
 // What only a file made elsewhere can hold: task 3, a width of 128, tile
 // codes past the sheet, control and non-ASCII bytes in the texts.
-TEST_F(InfoTest, FilesMadeByHand) {
+TEST_F(InfoTest, FilesMadeByHand)
+{
     auto level = std::make_unique<Level>();
     level->stage_count = 2;
     level->title = std::string("A\\B\x01\xE9");
     level->author = std::string("");
     level->stages[0] = {128, 63, 3};
     level->stages[1] = {16, 1, 2};
-    for (int column = 0; column < 128; ++column) level->grid[0][column][7] = static_cast<TileCode>(150 + column % 100);
+    for (int column = 0; column < 128; ++column)
+        level->grid[0][column][7] = static_cast<TileCode>(150 + column % 100);
     level->grid[1][15][0] = 255;
     write_bytes(dir / "HAND.OBJ", encode_project(*level));
 
@@ -91,15 +96,17 @@ TEST_F(InfoTest, FilesMadeByHand) {
               "  stage 1: width 128, time 252 s, task TASK 3, 128 cells not sky\n"
               "  stage 2: width 16, time 4 s, task TASK 2, 1 cells not sky\n");
     const ToolRun json = run_tool({"info", "HAND.OBJ", "--json"});
-    EXPECT_EQ(as_python_reads(json.out),
-              "{'file': 'HAND.OBJ', 'title': 'A\\\\B\\x01é', 'author': '', 'stage_count': 2, 'stages': ["
-              "{'stage': 1, 'width': 128, 'time_seconds': 252, 'task': 3, 'task_name': 'TASK 3', 'non_sky_cells': 128}, "
-              "{'stage': 2, 'width': 16, 'time_seconds': 4, 'task': 2, 'task_name': 'TASK 2', 'non_sky_cells': 1}]}\n");
+    EXPECT_EQ(
+        as_python_reads(json.out),
+        "{'file': 'HAND.OBJ', 'title': 'A\\\\B\\x01é', 'author': '', 'stage_count': 2, 'stages': ["
+        "{'stage': 1, 'width': 128, 'time_seconds': 252, 'task': 3, 'task_name': 'TASK 3', 'non_sky_cells': 128}, "
+        "{'stage': 2, 'width': 16, 'time_seconds': 4, 'task': 2, 'task_name': 'TASK 2', 'non_sky_cells': 1}]}\n");
 }
 
 // A file that is no level: one line on standard error, status 1, and the
 // others still shown; in JSON an "error" in its place.
-TEST_F(InfoTest, FilesThatAreNoLevel) {
+TEST_F(InfoTest, FilesThatAreNoLevel)
+{
     run_editor("F2 \"LVL\" Enter Esc");
     Bytes cut = read_bytes(dir / "LVL.OBJ");
     cut.resize(20);

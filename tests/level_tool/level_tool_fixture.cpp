@@ -1,29 +1,31 @@
 #include "tests/level_tool/level_tool_fixture.h"
 
-#include <fcntl.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cstdlib>
+#include <fcntl.h>
 #include <fstream>
 #include <iterator>
 #include <sstream>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace fs = std::filesystem;
 
-std::vector<std::string> lines_of(const std::string& text) {
+std::vector<std::string> lines_of(const std::string& text)
+{
     std::vector<std::string> lines;
     std::istringstream in(text);
-    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(line);
     return lines;
 }
 
 namespace {
 
 // Runs argv in folder with stdout and stderr into files; the status as a shell gives it.
-int run_process(const std::vector<std::string>& argv, const fs::path& folder, const fs::path& out,
-                const fs::path& err, const std::vector<std::pair<std::string, std::string>>& env) {
+int run_process(const std::vector<std::string>& argv, const fs::path& folder, const fs::path& out, const fs::path& err,
+                const std::vector<std::pair<std::string, std::string>>& env)
+{
     const pid_t pid = ::fork();
     if (pid == 0) {
         // A process group of its own, as a shell's job: a signal to the
@@ -32,34 +34,42 @@ int run_process(const std::vector<std::string>& argv, const fs::path& folder, co
         const int in_fd = ::open("/dev/null", O_RDONLY);
         const int out_fd = ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_APPEND, 0644);
         const int err_fd = ::open(err.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
-        if (in_fd < 0 || out_fd < 0 || err_fd < 0) ::_exit(125);
+        if (in_fd < 0 || out_fd < 0 || err_fd < 0)
+            ::_exit(125);
         ::dup2(in_fd, STDIN_FILENO);
         ::dup2(out_fd, STDOUT_FILENO);
         ::dup2(err_fd, STDERR_FILENO);
         for (const auto& [name, value] : env) {
-            if (value.empty()) ::unsetenv(name.c_str());
-            else ::setenv(name.c_str(), value.c_str(), 1);
+            if (value.empty())
+                ::unsetenv(name.c_str());
+            else
+                ::setenv(name.c_str(), value.c_str(), 1);
         }
-        if (::chdir(folder.c_str()) != 0) ::_exit(125);
+        if (::chdir(folder.c_str()) != 0)
+            ::_exit(125);
         std::vector<char*> words;
-        for (const std::string& word : argv) words.push_back(const_cast<char*>(word.c_str()));
+        for (const std::string& word : argv)
+            words.push_back(const_cast<char*>(word.c_str()));
         words.push_back(nullptr);
         ::execv(words[0], words.data());
         ::_exit(127);
     }
     int status = 0;
-    if (pid < 0 || ::waitpid(pid, &status, 0) != pid) return -1;
+    if (pid < 0 || ::waitpid(pid, &status, 0) != pid)
+        return -1;
     return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
 }
 
 }  // namespace
 
 int run_quietly(const std::vector<std::string>& argv, const fs::path& folder,
-                const std::vector<std::pair<std::string, std::string>>& env) {
+                const std::vector<std::pair<std::string, std::string>>& env)
+{
     return run_process(argv, folder, "/dev/null", "/dev/null", env);
 }
 
-PillowPicture read_with_pillow(const fs::path& picture) {
+PillowPicture read_with_pillow(const fs::path& picture)
+{
     const ScratchFolder scratch_folder("pillow");
     const fs::path& folder = scratch_folder.path();
     std::ofstream(folder / "read.py") << "import sys\n"
@@ -78,7 +88,8 @@ PillowPicture read_with_pillow(const fs::path& picture) {
     return read;
 }
 
-void LevelToolTest::SetUp() {
+void LevelToolTest::SetUp()
+{
     root = folder.path();
     tool = LEVEL_TOOL_PATH;
     dir = root / "levels";
@@ -88,7 +99,8 @@ void LevelToolTest::SetUp() {
 }
 
 ToolRun LevelToolTest::run_tool(const std::vector<std::string>& args,
-                                const std::vector<std::pair<std::string, std::string>>& env) const {
+                                const std::vector<std::pair<std::string, std::string>>& env) const
+{
     std::vector<std::string> argv = run_as;
     argv.push_back(tool.string());
     argv.insert(argv.end(), args.begin(), args.end());
@@ -98,7 +110,8 @@ ToolRun LevelToolTest::run_tool(const std::vector<std::string>& args,
 }
 
 ToolRun LevelToolTest::run_program(const std::vector<std::string>& argv, const fs::path& folder,
-                                   const std::vector<std::pair<std::string, std::string>>& env) const {
+                                   const std::vector<std::pair<std::string, std::string>>& env) const
+{
     const fs::path out = root / "tool.out";
     const fs::path err = root / "tool.err";
     ToolRun run{run_process(argv, folder, out, err, env), read_text(out), read_text(err)};
@@ -107,11 +120,14 @@ ToolRun LevelToolTest::run_program(const std::vector<std::string>& argv, const f
     return run;
 }
 
-void LevelToolTest::run_editor(const std::string& script, fs::path folder, const std::vector<std::string>& extra) const {
-    if (folder.empty()) folder = dir;
+void LevelToolTest::run_editor(const std::string& script, fs::path folder, const std::vector<std::string>& extra) const
+{
+    if (folder.empty())
+        folder = dir;
     std::vector<fs::path> copied;
     for (const char* asset : {FONT_FILE, TILE_SHEET_FILE}) {
-        if (fs::exists(folder / asset)) continue;
+        if (fs::exists(folder / asset))
+            continue;
         fs::copy_file(built_assets_folder() / asset, folder / asset);
         copied.push_back(folder / asset);
     }
@@ -121,26 +137,30 @@ void LevelToolTest::run_editor(const std::string& script, fs::path folder, const
     std::vector<std::string> argv = {EDITOR_HEADLESS_PATH, keys.string()};
     argv.insert(argv.end(), extra.begin(), extra.end());
     EXPECT_EQ(run_process(argv, folder, out, out, {}), 0) << read_text(out);
-    for (const fs::path& asset : copied) fs::remove(asset);
+    for (const fs::path& asset : copied)
+        fs::remove(asset);
     fs::remove(keys);
     fs::remove(out);
 }
 
-void LevelToolTest::use_lone_tool() {
+void LevelToolTest::use_lone_tool()
+{
     const fs::path alone = root / "alone";
     fs::create_directories(alone);
     fs::copy_file(LEVEL_TOOL_PATH, alone / "skyvane-level", fs::copy_options::overwrite_existing);
     tool = alone / "skyvane-level";
 }
 
-fs::path LevelToolTest::write_script(const std::string& name, const std::string& body) const {
+fs::path LevelToolTest::write_script(const std::string& name, const std::string& body) const
+{
     const fs::path path = root / name;
     std::ofstream(path) << "#!/bin/sh\n" << body;
     fs::permissions(path, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec);
     return path;
 }
 
-FolderSnapshot LevelToolTest::snapshot() const {
+FolderSnapshot LevelToolTest::snapshot() const
+{
     FolderSnapshot files;
     for (const auto& entry : fs::recursive_directory_iterator(dir)) {
         const std::string name = entry.path().lexically_relative(dir).generic_string();
@@ -149,8 +169,10 @@ FolderSnapshot LevelToolTest::snapshot() const {
     return files;
 }
 
-std::vector<std::string> LevelToolTest::listing() const {
+std::vector<std::string> LevelToolTest::listing() const
+{
     std::vector<std::string> names;
-    for (const auto& [name, bytes] : snapshot()) names.push_back(name);
+    for (const auto& [name, bytes] : snapshot())
+        names.push_back(name);
     return names;
 }

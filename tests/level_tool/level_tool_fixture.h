@@ -3,10 +3,9 @@
 // editor from key scripts.
 #pragma once
 
-#include <gtest/gtest.h>
-
 #include <cstdint>
 #include <filesystem>
+#include <gtest/gtest.h>
 #include <map>
 #include <string>
 #include <utility>
@@ -15,9 +14,9 @@
 #include "tests/support/test_support.h"
 
 struct ToolRun {
-    int status;          // exit status, or 128 + signal number
-    std::string out;     // standard output
-    std::string err;     // standard error
+    int status;       // exit status, or 128 + signal number
+    std::string out;  // standard output
+    std::string err;  // standard error
 };
 
 // Every file below a folder with its bytes, by relative name: two equal
@@ -30,9 +29,9 @@ std::vector<std::string> lines_of(const std::string& text);
 struct PillowPicture {
     int width = 0;
     int height = 0;
-    std::string mode;           // "P" for a picture of palette indices
-    Bytes pixels;               // row by row
-    Bytes palette;              // 768 bytes: red, green, blue per entry
+    std::string mode;  // "P" for a picture of palette indices
+    Bytes pixels;      // row by row
+    Bytes palette;     // 768 bytes: red, green, blue per entry
 };
 PillowPicture read_with_pillow(const std::filesystem::path& picture);
 
@@ -74,9 +73,9 @@ protected:
     void use_lone_tool();
 
     const ScratchFolder folder{"level-tool"};
-    std::filesystem::path tool;      // the program run_tool starts
+    std::filesystem::path tool;  // the program run_tool starts
     std::vector<std::string> run_as;
-    std::filesystem::path root;      // the test's own folder, for files kept out of dir
-    std::filesystem::path dir;       // in it, the working folder
-    std::filesystem::path scratch;   // in it, the program's TMPDIR: empty after every run
+    std::filesystem::path root;     // the test's own folder, for files kept out of dir
+    std::filesystem::path dir;      // in it, the working folder
+    std::filesystem::path scratch;  // in it, the program's TMPDIR: empty after every run
 };

@@ -1,10 +1,9 @@
 // open_descriptors.cpp -- a stand-in compressor that says which descriptors
 // it was started with ("open: 0 1 2") on its standard output, then fails, so
 // that the build stops there.
-#include <dirent.h>
-
 #include <cstdio>
 #include <cstdlib>
+#include <dirent.h>
 #include <set>
 
 int main()
@@ -17,7 +16,7 @@ int main()
         if (entry->d_name[0] != '.')
             open.insert(std::atoi(entry->d_name));
     }
-    open.erase(::dirfd(listing));   // the listing's own
+    open.erase(::dirfd(listing));  // the listing's own
     ::closedir(listing);
     std::printf("open:");
     for (const int fd : open)

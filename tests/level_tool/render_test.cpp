@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "level/level_format.h"
 #include "kit_info.h"
+#include "level/level_format.h"
 #include "tests/level_tool/level_tool_fixture.h"
 
 namespace fs = std::filesystem;
@@ -26,35 +26,41 @@ constexpr int SCREEN_W = 320;
 constexpr int VIEW_COLUMNS_SHOWN = 16;
 
 // The six-bit level the VGA keeps of an 8-bit component, widened back.
-int as_vga_shows(int component) {
+int as_vga_shows(int component)
+{
     const int six = component >> 2;
     return (six << 2) | (six >> 4);
 }
 
 class RenderTest : public LevelToolTest {
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         LevelToolTest::SetUp();
         copy_assets(dir);
     }
 
     // ALL.OBJ: one stage of width 32 whose cells hold every code 0..255, cell
     // (column, row) the code 8 x column + row.
-    void write_every_code() const {
+    void write_every_code() const
+    {
         auto level = std::make_unique<Level>();
         level->stage_count = 1;
         level->stages[0] = {32, 5, 1};
-        for (int code = 0; code < 256; ++code) level->grid[0][code / GRID_ROWS][code % GRID_ROWS] = static_cast<TileCode>(code);
+        for (int code = 0; code < 256; ++code)
+            level->grid[0][code / GRID_ROWS][code % GRID_ROWS] = static_cast<TileCode>(code);
         write_bytes(dir / "ALL.OBJ", encode_project(*level));
     }
 
     // What the editor shows after the keys: display memory, then the DAC.
-    Bytes editor_screen(const std::string& keys) const {
+    Bytes editor_screen(const std::string& keys) const
+    {
         run_editor(keys + " Esc", {}, {"--raw", (root / "screen.raw").string()});
         return read_bytes(root / "screen.raw");
     }
 
-    ToolRun render(std::vector<std::string> args) const {
+    ToolRun render(std::vector<std::string> args) const
+    {
         args.insert(args.begin(), "render");
         return run_tool(args);
     }
@@ -64,7 +70,8 @@ protected:
 
 // The sheet's tiles (0..109 and 140..149) are its 8 x 8 cells, index for
 // index, and the palette is the sheet's as the VGA shows it.
-TEST_F(RenderTest, TilesAreTheSheetsCells) {
+TEST_F(RenderTest, TilesAreTheSheetsCells)
+{
     write_every_code();
     const ToolRun run = render({"ALL.OBJ", "-o", "all.png", "--stage", "1"});
     ASSERT_EQ(run.status, 0) << run.err;
@@ -81,7 +88,8 @@ TEST_F(RenderTest, TilesAreTheSheetsCells) {
     ASSERT_EQ(picture.width, 256);
     ASSERT_EQ(picture.height, 64);
     for (int code = 0; code < SHEET_CODES; ++code) {
-        if (code >= FIRST_LETTER && code <= LAST_LETTER) continue;
+        if (code >= FIRST_LETTER && code <= LAST_LETTER)
+            continue;
         const int column = code / GRID_ROWS;
         const int row = code % GRID_ROWS;
         for (int y = 0; y < TILE; ++y)
@@ -94,12 +102,14 @@ TEST_F(RenderTest, TilesAreTheSheetsCells) {
             }
     }
     ASSERT_EQ(picture.palette.size(), 768u);
-    for (int i = 0; i < 768; ++i) EXPECT_EQ(picture.palette[i], as_vga_shows(sheet.palette[i])) << "entry " << i / 3;
+    for (int i = 0; i < 768; ++i)
+        EXPECT_EQ(picture.palette[i], as_vga_shows(sheet.palette[i])) << "entry " << i / 3;
 }
 
 // Every code -- letters drawn with the font, codes the sheet does not hold --
 // is what the editor's stage view shows for it, pixel for pixel, palette too.
-TEST_F(RenderTest, EveryCodeAsTheEditorShowsIt) {
+TEST_F(RenderTest, EveryCodeAsTheEditorShowsIt)
+{
     write_every_code();
     ASSERT_EQ(render({"ALL.OBJ", "-o", "all.png"}).status, 0);
     const PillowPicture picture = read_with_pillow(dir / "all.png");
@@ -107,8 +117,8 @@ TEST_F(RenderTest, EveryCodeAsTheEditorShowsIt) {
 
     struct View {
         std::string keys;
-        int scroll;          // first column shown
-        int skip_column;     // the cursor's cell, or the column under the end marker
+        int scroll;       // first column shown
+        int skip_column;  // the cursor's cell, or the column under the end marker
     };
     // At the start the cursor outlines cell (0, 0); End scrolls to columns
     // 16..31 and the end-of-stage marker covers the last one.
@@ -118,10 +128,12 @@ TEST_F(RenderTest, EveryCodeAsTheEditorShowsIt) {
         ASSERT_EQ(screen.size(), 64000u + 768u);
         for (int i = 0; i < VIEW_COLUMNS_SHOWN; ++i) {
             const int column = view.scroll + i;
-            if (column == view.skip_column) continue;
+            if (column == view.skip_column)
+                continue;
             for (int y = 0; y < GRID_ROWS * TILE; ++y)
                 for (int x = 0; x < TILE; ++x)
-                    ASSERT_EQ(picture.pixels[y * picture.width + TILE * column + x], screen[y * SCREEN_W + TILE * i + x])
+                    ASSERT_EQ(picture.pixels[y * picture.width + TILE * column + x],
+                              screen[y * SCREEN_W + TILE * i + x])
                         << "code " << column * GRID_ROWS + y / TILE << " pixel " << x << ", " << y % TILE;
         }
         for (int i = 0; i < 768; ++i) {
@@ -134,11 +146,13 @@ TEST_F(RenderTest, EveryCodeAsTheEditorShowsIt) {
 // A level saved by the editor: --stage N is 8 x width by 64 pixels, stage N
 // counted from 1; without it the stages stand one under another, as wide as
 // the widest, colour 0 beside the narrower ones; --scale repeats each pixel.
-TEST_F(RenderTest, StagesOneUnderAnotherAndScale) {
-    run_editor("+*4 \"SKY\" Down d d Space 3 "          // stage 1: width 20
-               "F10 F8 +*24 End Left*3 \"END\" Left*20 7 "     // stage 2: width 40
-               "F10 F8 Down*7 l "                       // stage 3: width 16, a row of tile 2
-               "F2 \"LVL\" Enter Esc");
+TEST_F(RenderTest, StagesOneUnderAnotherAndScale)
+{
+    run_editor(
+        "+*4 \"SKY\" Down d d Space 3 "              // stage 1: width 20
+        "F10 F8 +*24 End Left*3 \"END\" Left*20 7 "  // stage 2: width 40
+        "F10 F8 Down*7 l "                           // stage 3: width 16, a row of tile 2
+        "F2 \"LVL\" Enter Esc");
     const std::vector<std::pair<int, int>> widths = {{1, 20}, {2, 40}, {3, 16}};
     std::vector<PillowPicture> stages;
     for (const auto& [stage, width] : widths) {
@@ -160,7 +174,8 @@ TEST_F(RenderTest, StagesOneUnderAnotherAndScale) {
             for (int x = 0; x < all.width; ++x) {
                 const PillowPicture& one = stages[s];
                 const int expected = x < one.width ? one.pixels[y * one.width + x] : 0;
-                ASSERT_EQ(all.pixels[(64 * s + y) * all.width + x], expected) << "stage " << s + 1 << " " << x << ", " << y;
+                ASSERT_EQ(all.pixels[(64 * s + y) * all.width + x], expected)
+                    << "stage " << s + 1 << " " << x << ", " << y;
             }
 
     const ToolRun scaled = render({"LVL.OBJ", "--scale", "3", "-o", "big.png", "--stage=2"});
@@ -171,11 +186,13 @@ TEST_F(RenderTest, StagesOneUnderAnotherAndScale) {
     ASSERT_EQ(big.height, 192);
     for (int y = 0; y < big.height; ++y)
         for (int x = 0; x < big.width; ++x)
-            ASSERT_EQ(big.pixels[y * big.width + x], stages[1].pixels[(y / 3) * stages[1].width + x / 3]) << x << ", " << y;
+            ASSERT_EQ(big.pixels[y * big.width + x], stages[1].pixels[(y / 3) * stages[1].width + x / 3])
+                << x << ", " << y;
 }
 
 // --tiles names a sheet of one's own, wherever it lies.
-TEST_F(RenderTest, OwnTileSheet) {
+TEST_F(RenderTest, OwnTileSheet)
+{
     write_every_code();
     const fs::path other = root / "art";
     fs::create_directory(other);
@@ -197,7 +214,8 @@ TEST_F(RenderTest, OwnTileSheet) {
     const PillowPicture picture = read_with_pillow(dir / "mine.png");
     // Code 1 is cell (0, 1).
     for (int y = 0; y < TILE; ++y)
-        for (int x = 0; x < TILE; ++x) EXPECT_EQ(picture.pixels[(TILE + y) * picture.width + x], 4);
+        for (int x = 0; x < TILE; ++x)
+            EXPECT_EQ(picture.pixels[(TILE + y) * picture.width + x], 4);
     EXPECT_EQ(picture.palette[12], 0);
     EXPECT_EQ(picture.palette[13], as_vga_shows(252));
     EXPECT_EQ(picture.palette[14], 0);
@@ -206,7 +224,8 @@ TEST_F(RenderTest, OwnTileSheet) {
 // The font and the sheet are found as the editor finds them: from a folder
 // without them, the ones beside the program; a sheet in the working folder
 // wins over those.
-TEST_F(RenderTest, FindsItsFilesAsTheEditorDoes) {
+TEST_F(RenderTest, FindsItsFilesAsTheEditorDoes)
+{
     write_every_code();
     ASSERT_EQ(render({"ALL.OBJ", "-o", "../with-copies.png"}).status, 0);
     fs::remove(dir / "STD.FNT");
@@ -225,7 +244,8 @@ TEST_F(RenderTest, FindsItsFilesAsTheEditorDoes) {
 }
 
 // Whatever goes wrong: one line, a status, and nothing written.
-TEST_F(RenderTest, FailuresWriteNothing) {
+TEST_F(RenderTest, FailuresWriteNothing)
+{
     write_every_code();
     run_editor("F10 F10 F2 \"LVL\" Enter Esc");
     Bytes cut = read_bytes(dir / "LVL.OBJ");
@@ -238,7 +258,7 @@ TEST_F(RenderTest, FailuresWriteNothing) {
         std::vector<std::string> args;
         int status;
         std::string error;
-        const char* data_file = nullptr;    // taken away, the program running alone
+        const char* data_file = nullptr;  // taken away, the program running alone
         void (*damage)(const fs::path&) = nullptr;
     };
     const fs::path alone = root / "alone";
@@ -252,19 +272,29 @@ TEST_F(RenderTest, FailuresWriteNothing) {
         {{"NONE.OBJ", "-o", "x.png"}, 1, "skyvane-level render: NONE.OBJ: cannot read: no such file\n"},
         {{"LVL.OBJ", "-o", "x.png"}, 1, nowhere("TILS.PCX"), "TILS.PCX"},
         {{"LVL.OBJ", "-o", "x.png"}, 1, nowhere("STD.FNT"), "STD.FNT"},
-        {{"LVL.OBJ", "-o", "x.png", "--tiles", "NONE.PCX"}, 1,
+        {{"LVL.OBJ", "-o", "x.png", "--tiles", "NONE.PCX"},
+         1,
          "skyvane-level render: cannot read the tile sheet 'NONE.PCX': no such file\n"},
-        {{"LVL.OBJ", "-o", "x.png"}, 1, "skyvane-level render: the font 'STD.FNT' has 4097 bytes, a font 4098\n",
-         nullptr, [](const fs::path& d) { fs::resize_file(d / "STD.FNT", 4097); }},
-        {{"LVL.OBJ", "-o", "x.png", "--tiles", "NOTPCX.PCX"}, 1,
+        {{"LVL.OBJ", "-o", "x.png"},
+         1,
+         "skyvane-level render: the font 'STD.FNT' has 4097 bytes, a font 4098\n",
+         nullptr,
+         [](const fs::path& d) { fs::resize_file(d / "STD.FNT", 4097); }},
+        {{"LVL.OBJ", "-o", "x.png", "--tiles", "NOTPCX.PCX"},
+         1,
          "skyvane-level render: the tile sheet 'NOTPCX.PCX' is not a 256-colour PCX picture\n"},
         {{"LVL.OBJ", "-o", "FOLDER.png"}, 1, "skyvane-level render: cannot write FOLDER.png: Is a directory\n"},
-        {{"LVL.OBJ", "-o", "x.png", "--stage", "0"}, 2,
+        {{"LVL.OBJ", "-o", "x.png", "--stage", "0"},
+         2,
          "skyvane-level render: --stage takes a stage number, 1 to 20\nTry 'skyvane-level render --help'.\n"},
-        {{"LVL.OBJ", "-o", "x.png", "--scale", "9"}, 2,
+        {{"LVL.OBJ", "-o", "x.png", "--scale", "9"},
+         2,
          "skyvane-level render: --scale takes a whole number, 1 to 8\nTry 'skyvane-level render --help'.\n"},
-        {{"LVL.OBJ"}, 2, "skyvane-level render: no picture to write: give -o OUT.png\nTry 'skyvane-level render --help'.\n"},
-        {{"LVL.OBJ", "ALL.OBJ", "-o", "x.png"}, 2,
+        {{"LVL.OBJ"},
+         2,
+         "skyvane-level render: no picture to write: give -o OUT.png\nTry 'skyvane-level render --help'.\n"},
+        {{"LVL.OBJ", "ALL.OBJ", "-o", "x.png"},
+         2,
          "skyvane-level render: name one level file\nTry 'skyvane-level render --help'.\n"},
     };
     use_lone_tool();
@@ -277,10 +307,13 @@ TEST_F(RenderTest, FailuresWriteNothing) {
         }
         // Every file as it was before the cases (the folder FOLDER.png stays).
         for (const auto& [name, bytes] : base) {
-            if (!fs::is_directory(dir / name)) write_bytes(dir / name, bytes);
+            if (!fs::is_directory(dir / name))
+                write_bytes(dir / name, bytes);
         }
-        if (c.data_file) fs::remove(dir / c.data_file);
-        if (c.damage) c.damage(dir);
+        if (c.data_file)
+            fs::remove(dir / c.data_file);
+        if (c.damage)
+            c.damage(dir);
         const FolderSnapshot before = snapshot();
         const ToolRun run = render(c.args);
         EXPECT_EQ(run.status, c.status);
@@ -293,12 +326,15 @@ TEST_F(RenderTest, FailuresWriteNothing) {
 namespace {
 
 // The whole standard output of a shell command.
-std::string output_of(const std::string& command) {
+std::string output_of(const std::string& command)
+{
     std::string text;
     std::FILE* pipe = ::popen(command.c_str(), "r");
-    if (pipe == nullptr) return text;
+    if (pipe == nullptr)
+        return text;
     char buffer[4096];
-    for (std::size_t got; (got = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) text.append(buffer, got);
+    for (std::size_t got; (got = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;)
+        text.append(buffer, got);
     ::pclose(pipe);
     return text;
 }
@@ -307,7 +343,8 @@ std::string output_of(const std::string& command) {
 
 // The tool draws from the level library's tile art: none of the editor, its
 // emulated PC, its window or its threads.
-TEST(LevelToolProgram, LinksNothingOfTheEditor) {
+TEST(LevelToolProgram, LinksNothingOfTheEditor)
+{
     const std::string tool = std::string("'") + LEVEL_TOOL_PATH + "'";
     const std::string needed = output_of("readelf -d " + tool + " | grep NEEDED");
     ASSERT_NE(needed.find("libpng"), std::string::npos) << needed;

@@ -1,14 +1,13 @@
 // The PNG writer, read back with Pillow: mode, size, every index, the whole
 // palette, and the file's own header (8-bit indices, one PLTE of 256 entries).
-#include <gtest/gtest.h>
-
 #include <cstdint>
 #include <cstdlib>
+#include <gtest/gtest.h>
 #include <sstream>
 #include <string>
 
-#include "tests/support/test_support.h"
 #include "lib/png_writer.h"
+#include "tests/support/test_support.h"
 
 namespace {
 
@@ -71,8 +70,8 @@ TEST_F(PngWriter, PillowReadsBackEveryIndexAndTheWholePalette)
             write_indexed_png(png, {picture.pixels.data(), c.width, c.height, picture.palette}, c.scale);
         ASSERT_TRUE(written.ok()) << written.why();
         const PillowRead read = read_with_pillow(png);
-        EXPECT_EQ(read.summary, "P " + std::to_string(c.width * c.scale) + " " + std::to_string(c.height * c.scale) +
-                                    " 768\n");
+        EXPECT_EQ(read.summary,
+                  "P " + std::to_string(c.width * c.scale) + " " + std::to_string(c.height * c.scale) + " 768\n");
         ASSERT_EQ(read.pixels.size(), picture.pixels.size() * c.scale * c.scale);
         for (int y = 0; y < c.height * c.scale; ++y)
             for (int x = 0; x < c.width * c.scale; ++x)
@@ -119,11 +118,11 @@ TEST(PngPalette, SixBitLevelsWidenWithTheirTopBitsRepeated)
     Bytes dac(768);
     for (std::size_t i = 0; i < dac.size(); ++i)
         dac[i] = static_cast<std::uint8_t>(i % 64);
-    dac[5] = 0xC0 | 21;   // bits above the sixth are not part of a level
+    dac[5] = 0xC0 | 21;  // bits above the sixth are not part of a level
     const PngPalette palette = widen_dac_palette(dac.data());
     EXPECT_EQ(palette[0], 0);
     EXPECT_EQ(palette[1], 4);
-    EXPECT_EQ(palette[16], 65);    // 010000 -> 01000001
+    EXPECT_EQ(palette[16], 65);  // 010000 -> 01000001
     EXPECT_EQ(palette[32], 130);
     EXPECT_EQ(palette[63], 255);
     EXPECT_EQ(palette[5], (21 << 2) | (21 >> 4));

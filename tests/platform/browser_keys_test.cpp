@@ -5,7 +5,6 @@
 // what the browser keeps for itself. No browser needed: `key` and `code` are
 // the strings a keydown event carries.
 #include <gtest/gtest.h>
-
 #include <string>
 #include <string_view>
 
@@ -39,19 +38,47 @@ struct BrowserKeyDown {
     std::string_view code;
 };
 const BrowserKeyDown BASE_KEYS[] = {
-    {"Backspace", "Backspace", "Backspace"}, {"Tab", "Tab", "Tab"},          {"Enter", "Enter", "Enter"},
-    {"Esc", "Escape", "Escape"},             {"Space", " ", "Space"},        {"F1", "F1", "F1"},
-    {"F2", "F2", "F2"},                      {"F3", "F3", "F3"},             {"F4", "F4", "F4"},
-    {"F5", "F5", "F5"},                      {"F6", "F6", "F6"},             {"F7", "F7", "F7"},
-    {"F8", "F8", "F8"},                      {"F9", "F9", "F9"},             {"F10", "F10", "F10"},
-    {"F11", "F11", "F11"},                   {"F12", "F12", "F12"},          {"Home", "Home", "Home"},
-    {"Up", "ArrowUp", "ArrowUp"},            {"PgUp", "PageUp", "PageUp"},   {"Left", "ArrowLeft", "ArrowLeft"},
-    {"Right", "ArrowRight", "ArrowRight"},   {"End", "End", "End"},          {"Down", "ArrowDown", "ArrowDown"},
-    {"PgDn", "PageDown", "PageDown"},        {"Ins", "Insert", "Insert"},    {"Del", "Delete", "Delete"},
-    {"Keypad5", "Clear", "Numpad5"},         {"KeypadEnter", "Enter", "NumpadEnter"},
-    {"1", "1", "Digit1"}, {"2", "2", "Digit2"}, {"3", "3", "Digit3"}, {"4", "4", "Digit4"}, {"5", "5", "Digit5"},
-    {"6", "6", "Digit6"}, {"7", "7", "Digit7"}, {"8", "8", "Digit8"}, {"9", "9", "Digit9"}, {"0", "0", "Digit0"},
-    {"-", "-", "Minus"},  {"=", "=", "Equal"},
+    {"Backspace", "Backspace", "Backspace"},
+    {"Tab", "Tab", "Tab"},
+    {"Enter", "Enter", "Enter"},
+    {"Esc", "Escape", "Escape"},
+    {"Space", " ", "Space"},
+    {"F1", "F1", "F1"},
+    {"F2", "F2", "F2"},
+    {"F3", "F3", "F3"},
+    {"F4", "F4", "F4"},
+    {"F5", "F5", "F5"},
+    {"F6", "F6", "F6"},
+    {"F7", "F7", "F7"},
+    {"F8", "F8", "F8"},
+    {"F9", "F9", "F9"},
+    {"F10", "F10", "F10"},
+    {"F11", "F11", "F11"},
+    {"F12", "F12", "F12"},
+    {"Home", "Home", "Home"},
+    {"Up", "ArrowUp", "ArrowUp"},
+    {"PgUp", "PageUp", "PageUp"},
+    {"Left", "ArrowLeft", "ArrowLeft"},
+    {"Right", "ArrowRight", "ArrowRight"},
+    {"End", "End", "End"},
+    {"Down", "ArrowDown", "ArrowDown"},
+    {"PgDn", "PageDown", "PageDown"},
+    {"Ins", "Insert", "Insert"},
+    {"Del", "Delete", "Delete"},
+    {"Keypad5", "Clear", "Numpad5"},
+    {"KeypadEnter", "Enter", "NumpadEnter"},
+    {"1", "1", "Digit1"},
+    {"2", "2", "Digit2"},
+    {"3", "3", "Digit3"},
+    {"4", "4", "Digit4"},
+    {"5", "5", "Digit5"},
+    {"6", "6", "Digit6"},
+    {"7", "7", "Digit7"},
+    {"8", "8", "Digit8"},
+    {"9", "9", "Digit9"},
+    {"0", "0", "Digit0"},
+    {"-", "-", "Minus"},
+    {"=", "=", "Equal"},
 };
 
 struct Chord {
@@ -103,24 +130,36 @@ TEST(BrowserKeys, TypingKeysTypeAloneAndGiveCodesWithCtrlOrAlt)
     };
     const Case cases[] = {
         // Alone or with Shift: the character typed.
-        {"a", "KeyA", 0, ch('a')}, {"A", "KeyA", SHIFT, ch('A')}, {"+", "Equal", SHIFT, ch('+')},
-        {"!", "Digit1", SHIFT, ch('!')}, {"7", "Digit7", 0, ch('7')}, {".", "Period", 0, ch('.')},
+        {"a", "KeyA", 0, ch('a')},
+        {"A", "KeyA", SHIFT, ch('A')},
+        {"+", "Equal", SHIFT, ch('+')},
+        {"!", "Digit1", SHIFT, ch('!')},
+        {"7", "Digit7", 0, ch('7')},
+        {".", "Period", 0, ch('.')},
         // Ctrl and Alt: the chord of the key's own character, either case.
-        {"z", "KeyZ", CTRL, ch(KEY_CTRL_Z)}, {"Z", "KeyZ", CTRL | SHIFT, ch(KEY_CTRL_Z)},
-        {"y", "KeyY", CTRL, ch(KEY_CTRL_Y)}, {"b", "KeyB", ALT, ext(0x30)}, {"B", "KeyB", ALT | SHIFT, ext(0x30)},
+        {"z", "KeyZ", CTRL, ch(KEY_CTRL_Z)},
+        {"Z", "KeyZ", CTRL | SHIFT, ch(KEY_CTRL_Z)},
+        {"y", "KeyY", CTRL, ch(KEY_CTRL_Y)},
+        {"b", "KeyB", ALT, ext(0x30)},
+        {"B", "KeyB", ALT | SHIFT, ext(0x30)},
         // Shift changed `key`: the place tells the key (Ctrl+Shift+6, Alt+Shift+1).
-        {"^", "Digit6", CTRL | SHIFT, ch(KEY_CTRL_6)}, {"!", "Digit1", ALT | SHIFT, ext(SCAN_ALT_1)},
+        {"^", "Digit6", CTRL | SHIFT, ch(KEY_CTRL_6)},
+        {"!", "Digit1", ALT | SHIFT, ext(SCAN_ALT_1)},
         // A layout's own letters: AZERTY's A key is at Q's place and still Ctrl+A.
-        {"a", "KeyQ", CTRL, ch(ctrl_key('a'))}, {"q", "KeyA", ALT, ext(0x10)},
+        {"a", "KeyQ", CTRL, ch(ctrl_key('a'))},
+        {"q", "KeyA", ALT, ext(0x10)},
         // Option on a Mac types a character beyond ASCII: the place tells the key.
         {"\xC3\xA5", "KeyA", ALT, ext(0x1E)},
         // Characters the PC's code page cannot say: taken, nothing typed.
-        {"\xC3\xA9", "Digit2", 0, TAKEN_FOR_NOTHING}, {"\xE2\x82\xAC", "KeyE", ALT_GR, TAKEN_FOR_NOTHING},
+        {"\xC3\xA9", "Digit2", 0, TAKEN_FOR_NOTHING},
+        {"\xE2\x82\xAC", "KeyE", ALT_GR, TAKEN_FOR_NOTHING},
         // AltGr only types: '@' on a German keyboard.
-        {"@", "KeyQ", ALT_GR, ch('@')}, {"{", "Digit7", ALT_GR | SHIFT, ch('{')},
+        {"@", "KeyQ", ALT_GR, ch('@')},
+        {"{", "Digit7", ALT_GR | SHIFT, ch('{')},
         {"F1", "F1", ALT_GR, ext(SCAN_F1)},
         // Ctrl with a key that has no control character: taken, nothing given.
-        {"1", "Digit1", CTRL, TAKEN_FOR_NOTHING}, {"/", "Slash", CTRL, TAKEN_FOR_NOTHING},
+        {"1", "Digit1", CTRL, TAKEN_FOR_NOTHING},
+        {"/", "Slash", CTRL, TAKEN_FOR_NOTHING},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.key << " " << c.code << " modifiers " << c.modifiers);
@@ -132,8 +171,8 @@ TEST(BrowserKeys, KeypadByItsPlaceWithNumLockEitherWay)
 {
     struct Keypad {
         std::string_view code;
-        std::string_view moving_key;   // `key` with Num Lock off
-        std::string_view digit;        // with it on
+        std::string_view moving_key;  // `key` with Num Lock off
+        std::string_view digit;       // with it on
         PcKey moves;
         PcCode ctrl;
     };
@@ -158,10 +197,17 @@ TEST(BrowserKeys, KeypadByItsPlaceWithNumLockEitherWay)
 TEST(BrowserKeys, KeysThePcDidNotHaveStayTheBrowsers)
 {
     const BrowserKeyDown others[] = {
-        {"", "Shift", "ShiftLeft"},   {"", "Control", "ControlLeft"}, {"", "Alt", "AltLeft"},
-        {"", "AltGraph", "AltRight"}, {"", "CapsLock", "CapsLock"},   {"", "F13", "F13"},
-        {"", "Meta", "MetaLeft"},     {"", "Dead", "BracketLeft"},    {"", "Unidentified", ""},
-        {"", "PrintScreen", "PrintScreen"}, {"", "MediaPlayPause", "MediaPlayPause"},
+        {"", "Shift", "ShiftLeft"},
+        {"", "Control", "ControlLeft"},
+        {"", "Alt", "AltLeft"},
+        {"", "AltGraph", "AltRight"},
+        {"", "CapsLock", "CapsLock"},
+        {"", "F13", "F13"},
+        {"", "Meta", "MetaLeft"},
+        {"", "Dead", "BracketLeft"},
+        {"", "Unidentified", ""},
+        {"", "PrintScreen", "PrintScreen"},
+        {"", "MediaPlayPause", "MediaPlayPause"},
     };
     for (const BrowserKeyDown& other : others) {
         SCOPED_TRACE(other.key);

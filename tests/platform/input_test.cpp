@@ -2,7 +2,6 @@
 // key reads that let the mouse pass, and the window title the headless host
 // records.
 #include <gtest/gtest.h>
-
 #include <vector>
 
 #include "platform/bios.h"
@@ -40,8 +39,8 @@ struct Seen {
 
 std::ostream& operator<<(std::ostream& out, const Seen& s)
 {
-    return out << "action " << int(s.action) << " button " << int(s.button) << " at " << s.x << "," << s.y
-               << " wheel " << s.wheel << " buttons " << int(s.buttons);
+    return out << "action " << int(s.action) << " button " << int(s.button) << " at " << s.x << "," << s.y << " wheel "
+               << s.wheel << " buttons " << int(s.buttons);
 }
 
 Seen next_mouse_event()
@@ -78,7 +77,7 @@ TEST_F(Input, WaitGivesKeysAndMouseEventsInTheOrderTheyCame)
     EXPECT_EQ(headless_keys_left(), 8u);
 
     ASSERT_EQ(wait_key_or_mouse(), InputReady::key);
-    EXPECT_EQ(wait_key_or_mouse(), InputReady::key);   // told again until read
+    EXPECT_EQ(wait_key_or_mouse(), InputReady::key);  // told again until read
     EXPECT_EQ(kbd_getch(), 'a');
     const std::vector<Seen> expected = {
         {MouseAction::press, LEFT, 10, 20, 0, LEFT_BIT},
@@ -170,20 +169,20 @@ TEST_F(Input, TheShiftStateGoesWithTheInputTheProgramTakes)
 {
     constexpr std::uint8_t SHIFT = SHIFT_FLAG_LEFT_SHIFT;
     constexpr std::uint8_t CTRL = SHIFT_FLAG_CTRL;
-    EXPECT_EQ(bios_keyboard(BIOS_READ_SHIFT_FLAGS), BIOS_READ_SHIFT_FLAGS);   // nothing held at the start
-    EXPECT_EQ(bios_keyboard(0x1234), 0x1234);                                 // other functions: AX as it was
+    EXPECT_EQ(bios_keyboard(BIOS_READ_SHIFT_FLAGS), BIOS_READ_SHIFT_FLAGS);  // nothing held at the start
+    EXPECT_EQ(bios_keyboard(0x1234), 0x1234);                                // other functions: AX as it was
     headless_push_event({HostInput::key, extended_key(SCAN_RIGHT), {}, SHIFT});
     headless_push_event({HostInput::mouse, NO_KEY, mouse(MouseAction::press, LEFT, 5, 6), CTRL});
     headless_push_event({HostInput::key, ordinary_key(22), {}, SHIFT | CTRL});
     headless_push_key('a');
 
     ASSERT_EQ(wait_key_or_mouse(), InputReady::key);
-    EXPECT_EQ(shift_state(), 0);   // found, not yet taken
+    EXPECT_EQ(shift_state(), 0);  // found, not yet taken
     EXPECT_EQ(kbd_getch(), 0);
     EXPECT_EQ(shift_state(), SHIFT);
     EXPECT_EQ(kbd_getch(), SCAN_RIGHT);
     ASSERT_EQ(wait_key_or_mouse(), InputReady::mouse);
-    ASSERT_EQ(wait_key_or_mouse(), InputReady::mouse);   // the key behind it stays with the host
+    ASSERT_EQ(wait_key_or_mouse(), InputReady::mouse);  // the key behind it stays with the host
     EXPECT_EQ(shift_state(), SHIFT);
     next_mouse_event();
     EXPECT_EQ(shift_state(), CTRL);
@@ -221,7 +220,7 @@ TEST_F(Input, HeadlessHostRecordsTheTitle)
     std::string changing = "first";
     host_set_title(changing.c_str());
     changing = "second";
-    EXPECT_EQ(headless_title(), "first");   // copied
+    EXPECT_EQ(headless_title(), "first");  // copied
     headless_reset();
     EXPECT_EQ(headless_title(), "");
 }

@@ -2,10 +2,8 @@
 // the chord a person presses for it, the keypad with and without Num Lock,
 // typing keys with Ctrl and Alt, AltGr, and keys the PC did not have. Needs
 // no window: only SDL's keycode numbers, named as desktop keys first.
-#include <gtest/gtest.h>
-
 #include <SDL_keycode.h>
-
+#include <gtest/gtest.h>
 #include <string>
 #include <string_view>
 
@@ -38,8 +36,8 @@ constexpr unsigned NUM_LOCK = KEYMOD_NUM_LOCK;
 constexpr KeyTranslation handled(PcKey key) { return {key, true}; }
 constexpr KeyTranslation ch(PcCode ascii) { return {ordinary_key(ascii), true}; }
 constexpr KeyTranslation ext(PcCode scan) { return {extended_key(scan), true}; }
-constexpr KeyTranslation TO_TEXT{NO_KEY, false};      // the text that follows types it
-constexpr KeyTranslation SWALLOWED{NO_KEY, true};     // nothing, and its text dropped
+constexpr KeyTranslation TO_TEXT{NO_KEY, false};   // the text that follows types it
+constexpr KeyTranslation SWALLOWED{NO_KEY, true};  // nothing, and its text dropped
 
 // The desktop key of each key name used in NAMED_PC_KEYS.
 struct BaseKey {
@@ -47,13 +45,34 @@ struct BaseKey {
     int keycode;
 };
 const BaseKey BASE_KEYS[] = {
-    {"Backspace", SDLK_BACKSPACE}, {"Tab", SDLK_TAB},     {"Enter", SDLK_RETURN},     {"Esc", SDLK_ESCAPE},
-    {"Space", SDLK_SPACE},         {"F1", SDLK_F1},       {"F2", SDLK_F2},            {"F3", SDLK_F3},
-    {"F4", SDLK_F4},               {"F5", SDLK_F5},       {"F6", SDLK_F6},            {"F7", SDLK_F7},
-    {"F8", SDLK_F8},               {"F9", SDLK_F9},       {"F10", SDLK_F10},          {"F11", SDLK_F11},
-    {"F12", SDLK_F12},             {"Home", SDLK_HOME},   {"Up", SDLK_UP},            {"PgUp", SDLK_PAGEUP},
-    {"Left", SDLK_LEFT},           {"Right", SDLK_RIGHT}, {"End", SDLK_END},          {"Down", SDLK_DOWN},
-    {"PgDn", SDLK_PAGEDOWN},       {"Ins", SDLK_INSERT},  {"Del", SDLK_DELETE},       {"Keypad5", SDLK_KP_5},
+    {"Backspace", SDLK_BACKSPACE},
+    {"Tab", SDLK_TAB},
+    {"Enter", SDLK_RETURN},
+    {"Esc", SDLK_ESCAPE},
+    {"Space", SDLK_SPACE},
+    {"F1", SDLK_F1},
+    {"F2", SDLK_F2},
+    {"F3", SDLK_F3},
+    {"F4", SDLK_F4},
+    {"F5", SDLK_F5},
+    {"F6", SDLK_F6},
+    {"F7", SDLK_F7},
+    {"F8", SDLK_F8},
+    {"F9", SDLK_F9},
+    {"F10", SDLK_F10},
+    {"F11", SDLK_F11},
+    {"F12", SDLK_F12},
+    {"Home", SDLK_HOME},
+    {"Up", SDLK_UP},
+    {"PgUp", SDLK_PAGEUP},
+    {"Left", SDLK_LEFT},
+    {"Right", SDLK_RIGHT},
+    {"End", SDLK_END},
+    {"Down", SDLK_DOWN},
+    {"PgDn", SDLK_PAGEDOWN},
+    {"Ins", SDLK_INSERT},
+    {"Del", SDLK_DELETE},
+    {"Keypad5", SDLK_KP_5},
     {"KeypadEnter", SDLK_KP_ENTER},
 };
 
@@ -119,7 +138,7 @@ TEST(KeyTranslation, KeypadMovesWithNumLockOffAndTypesDigitsWithItOn)
 {
     struct Keypad {
         int keycode;
-        PcKey moves;     // Num Lock off
+        PcKey moves;  // Num Lock off
         PcCode ctrl;
     };
     const Keypad keypad[] = {
@@ -169,8 +188,8 @@ TEST(KeyTranslation, TypingKeysAreTextAloneAndCodesWithCtrlOrAlt)
         std::string_view keys;
         PcCode first_scan;
     };
-    for (const Row& row : {Row{"qwertyuiop[]", 0x10}, Row{"asdfghjkl;'`", 0x1E}, Row{"\\zxcvbnm,./", 0x2B},
-                           Row{"1234567890-=", 0x78}}) {
+    for (const Row& row :
+         {Row{"qwertyuiop[]", 0x10}, Row{"asdfghjkl;'`", 0x1E}, Row{"\\zxcvbnm,./", 0x2B}, Row{"1234567890-=", 0x78}}) {
         for (std::size_t i = 0; i < row.keys.size(); ++i) {
             SCOPED_TRACE(row.keys[i]);
             const auto scan = static_cast<PcCode>(row.first_scan + i);
@@ -185,10 +204,10 @@ TEST(KeyTranslation, TypingKeysAreTextAloneAndCodesWithCtrlOrAlt)
         KeyTranslation result;
     };
     const Case cases[] = {
-        {'[', CTRL, ch(27)}, {'\\', CTRL, ch(28)}, {']', CTRL, ch(29)}, {'6', CTRL, ch(30)}, {'-', CTRL, ch(31)},
-        {'2', CTRL, ext(0x03)},                     // NUL
-        {' ', CTRL, ch(' ')}, {' ', ALT, ch(' ')}, {' ', 0, TO_TEXT},
-        {'1', CTRL, SWALLOWED}, {';', CTRL, SWALLOWED}, {'/', CTRL, SWALLOWED},   // no control character
+        {'[', CTRL, ch(27)},    {'\\', CTRL, ch(28)},   {']', CTRL, ch(29)},
+        {'6', CTRL, ch(30)},    {'-', CTRL, ch(31)},    {'2', CTRL, ext(0x03)},  // NUL
+        {' ', CTRL, ch(' ')},   {' ', ALT, ch(' ')},    {' ', 0, TO_TEXT},
+        {'1', CTRL, SWALLOWED}, {';', CTRL, SWALLOWED}, {'/', CTRL, SWALLOWED},  // no control character
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << char(c.keycode) << " modifiers " << c.modifiers);
@@ -203,7 +222,7 @@ TEST(KeyTranslation, AltGrOnlyTypes)
     // as without it.
     for (const unsigned alt_gr : {ALT_GR, RIGHT_ALT | CTRL, ALT_GR | CTRL}) {
         SCOPED_TRACE(alt_gr);
-        EXPECT_EQ(translate_sdl('q', alt_gr, true), TO_TEXT);      // @ on a German keyboard
+        EXPECT_EQ(translate_sdl('q', alt_gr, true), TO_TEXT);  // @ on a German keyboard
         EXPECT_EQ(translate_sdl('2', alt_gr, true), TO_TEXT);
         EXPECT_EQ(translate_sdl(SDLK_F1, alt_gr, false), ext(SCAN_F1));
         EXPECT_EQ(translate_sdl(SDLK_LEFT, alt_gr, false), ext(SCAN_LEFT));

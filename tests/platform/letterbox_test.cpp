@@ -1,8 +1,7 @@
 // Where the picture sits in a window of any size, and which picture pixel a
 // point of the window lands on.
-#include <gtest/gtest.h>
-
 #include <cmath>
+#include <gtest/gtest.h>
 
 #include "platform/letterbox.h"
 
@@ -16,7 +15,7 @@ struct BoxCase {
 // The window's default size, wider and taller than 4:3, full screen on a
 // 5:4 and a 16:9 screen, the smallest window, and odd sizes.
 const BoxCase BOX_CASES[] = {
-    {960, 720, {0, 0, 960, 720}},    {700, 400, {83, 0, 533, 400}},   {500, 700, {0, 162, 500, 375}},
+    {960, 720, {0, 0, 960, 720}},     {700, 400, {83, 0, 533, 400}},      {500, 700, {0, 162, 500, 375}},
     {1280, 1024, {0, 32, 1280, 960}}, {1920, 1080, {240, 0, 1440, 1080}}, {320, 240, {0, 0, 320, 240}},
     {1001, 333, {278, 0, 444, 333}},  {333, 1001, {0, 376, 333, 249}},
 };
@@ -49,8 +48,8 @@ TEST(Letterbox, AimingAtAPixelsCentreLandsOnThatPixelAtEverySize)
             for (int x = 0; x < PICTURE_WIDTH; ++x) {
                 const PicturePoint p =
                     picture_point(box, aim(box.x, box.w, PICTURE_WIDTH, x), aim(box.y, box.h, PICTURE_HEIGHT, y));
-                ASSERT_TRUE(p.inside && p.x == x && p.y == y) << "pixel " << x << "," << y << " -> " << p.x << ","
-                                                              << p.y << (p.inside ? "" : " outside");
+                ASSERT_TRUE(p.inside && p.x == x && p.y == y)
+                    << "pixel " << x << "," << y << " -> " << p.x << "," << p.y << (p.inside ? "" : " outside");
             }
     }
 }
@@ -83,15 +82,14 @@ TEST(Letterbox, PointsInTheBarsAndOutsideAreClampedToTheEdge)
         PicturePoint point;
     };
     const Case cases[] = {
-        {700, 400, 0, 0, {0, 0, false}},        // left bar
-        {700, 400, 82, 200, {0, 100, false}},   // last pixel of the left bar
-        {700, 400, 83, 200, {0, 100, true}},    // first pixel of the picture
-        {700, 400, 615, 399, {319, 199, true}}, // last pixel of the picture
-        {700, 400, 616, 10, {319, 5, false}},   // right bar
-        {500, 700, 250, 161, {160, 0, false}},  // top bar
-        {500, 700, 250, 162, {160, 0, true}},
-        {500, 700, 250, 537, {160, 199, false}}, // bottom bar
-        {960, 720, -50, 9000, {0, 199, false}},  // a drag beyond the window
+        {700, 400, 0, 0, {0, 0, false}},                                                  // left bar
+        {700, 400, 82, 200, {0, 100, false}},                                             // last pixel of the left bar
+        {700, 400, 83, 200, {0, 100, true}},                                              // first pixel of the picture
+        {700, 400, 615, 399, {319, 199, true}},                                           // last pixel of the picture
+        {700, 400, 616, 10, {319, 5, false}},                                             // right bar
+        {500, 700, 250, 161, {160, 0, false}},                                            // top bar
+        {500, 700, 250, 162, {160, 0, true}},   {500, 700, 250, 537, {160, 199, false}},  // bottom bar
+        {960, 720, -50, 9000, {0, 199, false}},                                           // a drag beyond the window
         {960, 720, 959, 719, {319, 199, true}},
     };
     for (const Case& c : cases) {

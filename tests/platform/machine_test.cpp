@@ -1,10 +1,9 @@
 // The emulated machine: DAC ports, the retrace bit, the video BIOS, far
 // memory, the keyboard and the headless host's record of frames.
-#include <gtest/gtest.h>
-
 #include <array>
 #include <cstdlib>
 #include <cstring>
+#include <gtest/gtest.h>
 
 #include "platform/bios.h"
 #include "platform/far_memory.h"
@@ -26,7 +25,7 @@ TEST_F(Machine, DacWriteIndexAdvancesAfterEveryThirdByteAndWraps)
         vga_port_out(VGA_DAC_DATA, v);
     EXPECT_EQ((std::array<int, 7>{vga_dac()[15], vga_dac()[16], vga_dac()[17], vga_dac()[18], vga_dac()[19],
                                   vga_dac()[20], vga_dac()[21]}),
-              (std::array<int, 7>{1, 2, 3, 4, 5, 6, 0x3F}));   // six bits kept
+              (std::array<int, 7>{1, 2, 3, 4, 5, 6, 0x3F}));  // six bits kept
 
     vga_port_out(VGA_DAC_WRITE_INDEX, 255);
     for (std::uint8_t v : {7, 8, 9, 10})
@@ -140,7 +139,7 @@ TEST_F(Machine, KeyboardGivesExtendedKeysInTwoReads)
     headless_push_extended(0x48);
     headless_push_key('b');
     EXPECT_EQ(kbd_getch(), 0);
-    kbd_reset();   // the half-read key is forgotten
+    kbd_reset();  // the half-read key is forgotten
     EXPECT_EQ(kbd_getch(), 'b');
 }
 

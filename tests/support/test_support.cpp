@@ -1,13 +1,12 @@
 // test_support.cpp -- scratch folders and whole-file helpers.
 #include "tests/support/test_support.h"
 
-#include <unistd.h>
-
 #include <atomic>
 #include <fstream>
 #include <iterator>
 #include <random>
 #include <sstream>
+#include <unistd.h>
 
 namespace fs = std::filesystem;
 

@@ -1,9 +1,8 @@
 // The test support library itself: scratch folders that are new and go with
 // all they hold, the assets' folder, and whole files both ways.
-#include <gtest/gtest.h>
-
 #include <cstdint>
 #include <filesystem>
+#include <gtest/gtest.h>
 #include <string>
 
 #include "tests/support/test_support.h"

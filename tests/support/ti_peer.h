@@ -9,14 +9,14 @@
 
 // What the library made of a file with a single variable in it.
 struct PeerStringFile {
-    bool read = false;               // the library read the file (result 0)
-    int model = 0;                   // its CalcModel: CALC_TI85, CALC_TI86, ...
+    bool read = false;  // the library read the file (result 0)
+    int model = 0;      // its CalcModel: CALC_TI85, CALC_TI86, ...
     std::string comment;
     int entries = 0;
-    std::string name;                // of the first variable
+    std::string name;  // of the first variable
     int type = 0;
-    Bytes data;                      // the variable's data: for a string, its length word, then the string
-    bool checksum_matches = false;   // the library's sum of what it read equals the stored one
+    Bytes data;                     // the variable's data: for a string, its length word, then the string
+    bool checksum_matches = false;  // the library's sum of what it read equals the stored one
 };
 
 // Reads the file with the library, started and stopped around the read.

@@ -1,23 +1,24 @@
-#include "varpack/string_var_file.h"
-
 #include <gtest/gtest.h>
-
 #include <string>
 #include <vector>
 
+#include "varpack/string_var_file.h"
+
 namespace {
 
-std::uint16_t word_at(const std::vector<std::uint8_t>& bytes, std::size_t offset) {
+std::uint16_t word_at(const std::vector<std::uint8_t>& bytes, std::size_t offset)
+{
     return static_cast<std::uint16_t>(bytes.at(offset) | (bytes.at(offset + 1) << 8));
 }
 
-StringVarFile string_file(int type, std::string name, std::vector<std::uint8_t> data,
-                          std::string_view description = "") {
+StringVarFile string_file(int type, std::string name, std::vector<std::uint8_t> data, std::string_view description = "")
+{
     return {type, make_comment(description), std::move(name), std::move(data)};
 }
 
 // The three bytes 01 02 03 named A, without a description, byte for byte.
-TEST(StringVarFile, ThreeByteExampleForBothCalculators) {
+TEST(StringVarFile, ThreeByteExampleForBothCalculators)
+{
     struct Case {
         int type;
         std::uint8_t model_digit;
@@ -25,18 +26,19 @@ TEST(StringVarFile, ThreeByteExampleForBothCalculators) {
     };
     for (const Case& c : {Case{85, 0x35, 0x0C}, Case{86, 0x36, 0x0A}}) {
         SCOPED_TRACE(c.type);
-        std::vector<std::uint8_t> expected = {0x2A, 0x2A, 0x54, 0x49, 0x38, c.model_digit, 0x2A, 0x2A,
-                                              0x1A, c.signature_byte, 0x00};
+        std::vector<std::uint8_t> expected = {
+            0x2A, 0x2A, 0x54, 0x49, 0x38, c.model_digit, 0x2A, 0x2A, 0x1A, c.signature_byte, 0x00};
         expected.insert(expected.end(), 42, 0x00);
-        expected.insert(expected.end(), {0x0E, 0x00, 0x05, 0x00, 0x05, 0x00, 0x0C, 0x01, 0x41, 0x05, 0x00,
-                                         0x03, 0x00, 0x01, 0x02, 0x03, 0x66, 0x00});
+        expected.insert(expected.end(), {0x0E, 0x00, 0x05, 0x00, 0x05, 0x00, 0x0C, 0x01, 0x41, 0x05, 0x00, 0x03, 0x00,
+                                         0x01, 0x02, 0x03, 0x66, 0x00});
         ASSERT_EQ(expected.size(), 71u);
         EXPECT_EQ(encode_string_var_file(string_file(c.type, "A", {1, 2, 3})), expected);
     }
 }
 
 // Any type number other than 86 is the TI-85.
-TEST(StringVarFile, OnlyEightySixSelectsTheTi86) {
+TEST(StringVarFile, OnlyEightySixSelectsTheTi86)
+{
     for (int type : {0, 85, 87, 860}) {
         EXPECT_EQ(signature_of(type), SIGNATURE_TABLE[0]) << type;
         EXPECT_EQ(extension_of(type), ".85s") << type;
@@ -47,7 +49,8 @@ TEST(StringVarFile, OnlyEightySixSelectsTheTi86) {
 
 // The length words follow n and k: empty strings, long names and the largest
 // string that still fits.
-TEST(StringVarFile, LengthWordsAndSize) {
+TEST(StringVarFile, LengthWordsAndSize)
+{
     struct Case {
         std::size_t n;
         std::string name;
@@ -69,7 +72,8 @@ TEST(StringVarFile, LengthWordsAndSize) {
     }
 }
 
-TEST(StringVarFile, ChecksumIsTheLowSixteenBitsOfTheSum) {
+TEST(StringVarFile, ChecksumIsTheLowSixteenBitsOfTheSum)
+{
     struct Case {
         std::vector<std::uint8_t> bytes;
         std::uint16_t sum;
@@ -78,8 +82,8 @@ TEST(StringVarFile, ChecksumIsTheLowSixteenBitsOfTheSum) {
         {{}, 0},
         {{0xFF}, 0xFF},
         {std::vector<std::uint8_t>(257, 0xFF), 65535},
-        {std::vector<std::uint8_t>(258, 0xFF), 254},      // 65790 wraps
-        {std::vector<std::uint8_t>(1024, 0x40), 0},       // exactly 65536
+        {std::vector<std::uint8_t>(258, 0xFF), 254},       // 65790 wraps
+        {std::vector<std::uint8_t>(1024, 0x40), 0},        // exactly 65536
         {std::vector<std::uint8_t>(65525, 0xFF), 0xF50B},  // 16,708,875
     };
     for (const Case& c : cases) {
@@ -89,7 +93,8 @@ TEST(StringVarFile, ChecksumIsTheLowSixteenBitsOfTheSum) {
 
 // The stored checksum covers the entry from offset 55 on, not the signature,
 // comment or data-section length, and wraps past 65,535.
-TEST(StringVarFile, StoredChecksumCoversTheVariableEntryOnly) {
+TEST(StringVarFile, StoredChecksumCoversTheVariableEntryOnly)
+{
     const auto plain = encode_string_var_file(string_file(85, "A", std::vector<std::uint8_t>(300, 0xFF)));
     const auto other = encode_string_var_file(string_file(86, "A", std::vector<std::uint8_t>(300, 0xFF), "notes"));
     // Bytes 05 00, 2E 01, 0C, 01, 41, 2E 01, 2C 01 and 300 x FF: 76,722 in all.
@@ -98,7 +103,8 @@ TEST(StringVarFile, StoredChecksumCoversTheVariableEntryOnly) {
     EXPECT_EQ(word_at(other, other.size() - 2), expected);
 }
 
-TEST(StringVarFile, CommentIsTheDescriptionsFirst42Bytes) {
+TEST(StringVarFile, CommentIsTheDescriptionsFirst42Bytes)
+{
     const std::string long_text = "Skyvane level file with a long description of the castle ";
     struct Case {
         std::string description;
@@ -119,7 +125,8 @@ TEST(StringVarFile, CommentIsTheDescriptionsFirst42Bytes) {
     }
 }
 
-TEST(StringVarFile, LargestStringKeepsEveryLengthWithinSixteenBits) {
+TEST(StringVarFile, LargestStringKeepsEveryLengthWithinSixteenBits)
+{
     struct Case {
         std::size_t name_length;
         std::size_t most;
@@ -134,26 +141,31 @@ TEST(StringVarFile, LargestStringKeepsEveryLengthWithinSixteenBits) {
 
 namespace {
 
-void put_word(std::vector<std::uint8_t>& bytes, std::size_t offset, std::uint16_t value) {
+void put_word(std::vector<std::uint8_t>& bytes, std::size_t offset, std::uint16_t value)
+{
     bytes.at(offset) = static_cast<std::uint8_t>(value & 0xFF);
     bytes.at(offset + 1) = static_cast<std::uint8_t>(value >> 8);
 }
 
 // A sound level file: 86, "CASTLE", the level description, 40 bytes.
-std::vector<std::uint8_t> castle_bytes() {
+std::vector<std::uint8_t> castle_bytes()
+{
     std::vector<std::uint8_t> data(40);
-    for (std::size_t i = 0; i < data.size(); ++i) data[i] = static_cast<std::uint8_t>(i * 7 + 3);
+    for (std::size_t i = 0; i < data.size(); ++i)
+        data[i] = static_cast<std::uint8_t>(i * 7 + 3);
     return encode_string_var_file(string_file(86, "CASTLE", data, "Skyvane level file "));
 }
 
 // The checksum put right again after a change inside the entry, so that only
 // the change itself is wrong.
-void reseal(std::vector<std::uint8_t>& bytes) {
+void reseal(std::vector<std::uint8_t>& bytes)
+{
     put_word(bytes, bytes.size() - 2,
              string_var_checksum(std::span(bytes).subspan(CHECKSUM_START, bytes.size() - 2 - CHECKSUM_START)));
 }
 
-std::string faults_of(const StringVarReading& reading) {
+std::string faults_of(const StringVarReading& reading)
+{
     std::string text;
     for (const StringVarFault& f : reading.faults)
         text += std::to_string(f.offset) + " " + f.what + ": found " + f.found + ", expected " + f.expected + "\n";
@@ -163,7 +175,8 @@ std::string faults_of(const StringVarReading& reading) {
 }  // namespace
 
 // Whatever the encoder writes reads back the same, with no fault.
-TEST(StringVarFileReading, EncodedFilesReadBackWhole) {
+TEST(StringVarFileReading, EncodedFilesReadBackWhole)
+{
     const StringVarFile files[] = {
         string_file(85, "A", {1, 2, 3}),
         string_file(86, "A", {1, 2, 3}),
@@ -186,7 +199,8 @@ TEST(StringVarFileReading, EncodedFilesReadBackWhole) {
 
 // Link software writes TI-86 names padded with spaces to eight bytes behind a
 // header length of 12; such a file is sound, its name the unpadded one.
-TEST(StringVarFileReading, PaddedTi86NameIsSound) {
+TEST(StringVarFileReading, PaddedTi86NameIsSound)
+{
     std::vector<std::uint8_t> bytes = encode_string_var_file(string_file(86, "ABC", {'x', 'y', 'z'}));
     bytes.insert(bytes.begin() + 64, 5, ' ');
     put_word(bytes, 53, static_cast<std::uint16_t>(word_at(bytes, 53) + 5));
@@ -204,7 +218,8 @@ TEST(StringVarFileReading, PaddedTi86NameIsSound) {
 }
 
 // Each kind of damage gives its own fault, at its field, and nothing else.
-TEST(StringVarFileReading, DamageTable) {
+TEST(StringVarFileReading, DamageTable)
+{
     struct Case {
         const char* damage;
         void (*change)(std::vector<std::uint8_t>&);
@@ -220,26 +235,59 @@ TEST(StringVarFileReading, DamageTable) {
          "2A 2A 54 49 38 36 2A 2A 1A 0A 00 (TI-86)\n"},
         {"data-section length", [](auto& b) { put_word(b, 53, 99); },
          "53 data-section length: found 99, expected 56 (the bytes from byte 55 up to the checksum)\n"},
-        {"header length", [](auto& b) { put_word(b, 55, 9); reseal(b); },
+        {"header length",
+         [](auto& b) {
+             put_word(b, 55, 9);
+             reseal(b);
+         },
          "55 variable header length: found 9, expected 10 (the name length 6 + 4) or 12 (a name padded to 8)\n"},
-        {"data length", [](auto& b) { put_word(b, 57, 41); reseal(b); },
+        {"data length",
+         [](auto& b) {
+             put_word(b, 57, 41);
+             reseal(b);
+         },
          "57 variable data length: found 41, expected 42 (the 40 string bytes and their length word)\n"},
-        {"repeated data length", [](auto& b) { put_word(b, 67, 43); reseal(b); },
+        {"repeated data length",
+         [](auto& b) {
+             put_word(b, 67, 43);
+             reseal(b);
+         },
          "67 variable data length (repeated): found 43, expected 42 (the 40 string bytes and their length word)\n"},
-        {"string length", [](auto& b) { put_word(b, 69, 4); reseal(b); },
+        {"string length",
+         [](auto& b) {
+             put_word(b, 69, 4);
+             reseal(b);
+         },
          "69 string length: found 4, expected 40 (the string bytes before the checksum)\n"},
-        {"type", [](auto& b) { b[59] = 0x00; reseal(b); }, "59 type: found 00, expected 0C (a string)\n"},
+        {"type",
+         [](auto& b) {
+             b[59] = 0x00;
+             reseal(b);
+         },
+         "59 type: found 00, expected 0C (a string)\n"},
         {"checksum", [](auto& b) { put_word(b, 111, 0x1234); },
-         "111 checksum: found 0x1234, expected 0x" + [] {
-             char text[8];
-             const auto b = castle_bytes();
-             std::snprintf(text, sizeof text, "%04X", word_at(b, 111));
-             return std::string(text);
-         }() + " (the sum of bytes 55 to 110)\n"},
-        {"bytes after the checksum", [](auto& b) { b.push_back(0); b.push_back(0); b.push_back(0); },
+         "111 checksum: found 0x1234, expected 0x" +
+             [] {
+                 char text[8];
+                 const auto b = castle_bytes();
+                 std::snprintf(text, sizeof text, "%04X", word_at(b, 111));
+                 return std::string(text);
+             }() +
+             " (the sum of bytes 55 to 110)\n"},
+        {"bytes after the checksum",
+         [](auto& b) {
+             b.push_back(0);
+             b.push_back(0);
+             b.push_back(0);
+         },
          "113 after the checksum: found 3 more bytes, expected the end of the file\n"},
-        {"control character in the name", [](auto& b) { b[62] = 0x01; reseal(b); },
-         "61 variable name: found 'C\\x01STLE' (6 characters), expected printable ASCII characters other than the space\n"},
+        {"control character in the name",
+         [](auto& b) {
+             b[62] = 0x01;
+             reseal(b);
+         },
+         "61 variable name: found 'C\\x01STLE' (6 characters), expected printable ASCII characters other than the "
+         "space\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.damage);
@@ -250,13 +298,17 @@ TEST(StringVarFileReading, DamageTable) {
 }
 
 // Names the calculators cannot hold, as a whole file would carry them.
-TEST(StringVarFileReading, NameRules) {
+TEST(StringVarFileReading, NameRules)
+{
     struct Case {
         std::string name;
-        const char* expected;   // nullptr: a sound name
+        const char* expected;  // nullptr: a sound name
     };
     const Case cases[] = {
-        {"A", nullptr}, {"CASTLE", nullptr}, {"ABCDEFGH", nullptr}, {"lvl_2-b", nullptr},
+        {"A", nullptr},
+        {"CASTLE", nullptr},
+        {"ABCDEFGH", nullptr},
+        {"lvl_2-b", nullptr},
         {"", "at least 1 character"},
         {"ABCDEFGHI", "at most 8 characters"},
         {std::string(255, 'A'), "at most 8 characters"},
@@ -283,7 +335,8 @@ TEST(StringVarFileReading, NameRules) {
 
 // A file cut short anywhere gives one "cut short" fault at its end, naming
 // what is missing, and nothing else.
-TEST(StringVarFileReading, CutShortAnywhere) {
+TEST(StringVarFileReading, CutShortAnywhere)
+{
     struct Case {
         std::size_t size;
         const char* expected;
@@ -317,20 +370,23 @@ TEST(StringVarFileReading, CutShortAnywhere) {
     }
 }
 
-TEST(StringVarFileReading, DescriptionAndVariableNameAsTheConverterMakesThem) {
+TEST(StringVarFileReading, DescriptionAndVariableNameAsTheConverterMakesThem)
+{
     const std::string_view level_words[] = {"Skyvane", "level", "file"};
     EXPECT_EQ(description_of(level_words), "Skyvane level file ");
     EXPECT_EQ(description_of({}), "");
     // 100 words of six characters with their spaces, cut at 255 characters.
     const std::vector<std::string_view> many(100, "words");
     std::string expected;
-    while (expected.size() < MAX_DESCRIPTION) expected += "words ";
+    while (expected.size() < MAX_DESCRIPTION)
+        expected += "words ";
     expected.resize(MAX_DESCRIPTION);
     EXPECT_EQ(description_of(many), expected);
 
     const std::pair<const char*, const char*> names[] = {
-        {"CASTLE.BIN", "CASTLE"}, {"levels/CASTLE.BIN", "CASTLE"}, {"lv.1/DATA", "DATA"},
-        {"A.B.C", "A"}, {".BIN", ""}, {"DATA", "DATA"},
+        {"CASTLE.BIN", "CASTLE"}, {"levels/CASTLE.BIN", "CASTLE"}, {"lv.1/DATA", "DATA"}, {"A.B.C", "A"}, {".BIN", ""},
+        {"DATA", "DATA"},
     };
-    for (const auto& [path, name] : names) EXPECT_EQ(variable_name_of(path), name) << path;
+    for (const auto& [path, name] : names)
+        EXPECT_EQ(variable_name_of(path), name) << path;
 }

@@ -2,10 +2,9 @@
 // in a fresh folder of its own.
 #pragma once
 
-#include <gtest/gtest.h>
-
 #include <cstdint>
 #include <filesystem>
+#include <gtest/gtest.h>
 #include <optional>
 #include <string>
 #include <vector>
@@ -19,15 +18,14 @@ struct RunResult {
 
 // How the program is started.
 enum class RunAs {
-    caller,          // as this test process
-    ordinary_user,   // without root's power over permission bits (root drops to nobody);
-                     // falls back on the copy hand_folder_to_ordinary_user() puts beside dir
-    size_limited,    // under a 1 KiB file-size limit with SIGXFSZ ignored, as on a full disk
+    caller,         // as this test process
+    ordinary_user,  // without root's power over permission bits (root drops to nobody);
+                    // falls back on the copy hand_folder_to_ordinary_user() puts beside dir
+    size_limited,   // under a 1 KiB file-size limit with SIGXFSZ ignored, as on a full disk
 };
 
 // Runs VARPACK with these arguments in folder dir, stdin empty.
-RunResult run_varpack(const std::filesystem::path& dir, const std::vector<std::string>& args,
-                      RunAs as = RunAs::caller);
+RunResult run_varpack(const std::filesystem::path& dir, const std::vector<std::string>& args, RunAs as = RunAs::caller);
 
 // The names in dir and below it, relative and sorted ("levels", "levels/CASTLE.BIN").
 std::vector<std::string> listing(const std::filesystem::path& dir);

@@ -67,9 +67,7 @@ int main()
                 print_event(event);
             break;
         }
-        case InputReady::closed:
-            bios_video(0x0003);
-            return 0;
+        case InputReady::closed: bios_video(0x0003); return 0;
         }
     }
 }
