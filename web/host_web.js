@@ -29,13 +29,94 @@ mergeInto(LibraryManager.library, {
     },
   },
 
-  skyvane_mount__deps: ['$SkyvaneHost', '$IDBFS'],
+  // The storage that tabs of one browser share. IDBFS's own store makes the
+  // database match this tab's files exactly, so a tab that started before
+  // another one saved a level or wrote its recovery copy would delete them.
+  // This one stores what this tab wrote (where its copy is newer than the
+  // database's) and deletes only what this tab itself removed since it last
+  // stored; reading the database at start is IDBFS's own.
+  $SkyvaneStorage__deps: ['$IDBFS', '$MEMFS', '$FS', '$PATH'],
+  $SkyvaneStorage: {
+    removed: {},   // path -> when this tab unlinked, removed or renamed it away
+
+    // Notes each removal under the mount. Every MEMFS folder shares one table
+    // of node operations, so the wrappers look at the folder's mount.
+    watch: function(mount) {
+      var ops = MEMFS.ops_table.dir.node;
+      function note(parent, name) {
+        if (parent.mount === mount) SkyvaneStorage.removed[PATH.join2(FS.getPath(parent), name)] = Date.now();
+      }
+      ['unlink', 'rmdir'].forEach(function(op) {
+        var original = ops[op];
+        ops[op] = function(parent, name) {
+          original.apply(this, arguments);
+          note(parent, name);
+        };
+      });
+      var rename = ops.rename;
+      ops.rename = function(node, newParent, newName) {
+        var parent = node.parent, name = node.name;
+        rename.apply(this, arguments);
+        note(parent, name);
+      };
+    },
+
+    // Was path, or a folder holding it, removed here after the database's copy was written?
+    removedHere: function(removed, path, timestamp) {
+      for (var gone = path; gone !== '/'; gone = PATH.dirname(gone)) {
+        if (gone in removed && timestamp.getTime() <= removed[gone]) return true;
+      }
+      return false;
+    },
+
+    // IDBFS with a store that merges into the database.
+    type: function() {
+      return Object.assign({}, IDBFS, {
+        syncfs: function(mount, populate, callback) {
+          if (populate) return IDBFS.syncfs(mount, populate, callback);
+          var removed = SkyvaneStorage.removed;
+          SkyvaneStorage.removed = {};
+          function done(err) {
+            // Removals not stored yet are tried again with the next store.
+            if (err) for (var path in removed) {
+              SkyvaneStorage.removed[path] = Math.max(removed[path], SkyvaneStorage.removed[path] || 0);
+            }
+            callback(err);
+          }
+          IDBFS.getLocalSet(mount, function(err, local) {
+            if (err) return done(err);
+            IDBFS.getRemoteSet(mount, function(err, remote) {
+              if (err) return done(err);
+              var store = {type: 'local', entries: {}};
+              var remove = {type: 'remote', db: remote.db, entries: {}};
+              Object.keys(local.entries).forEach(function(path) {
+                var theirs = remote.entries[path];
+                if (!theirs || local.entries[path].timestamp.getTime() > theirs.timestamp.getTime()) {
+                  store.entries[path] = local.entries[path];
+                }
+              });
+              Object.keys(remote.entries).forEach(function(path) {
+                if (!(path in local.entries) &&
+                    SkyvaneStorage.removedHere(removed, path, remote.entries[path].timestamp)) {
+                  remove.entries[path] = remote.entries[path];
+                }
+              });
+              // Stores every entry of the one and deletes every entry of the other.
+              IDBFS.reconcile(store, remove, done);
+            });
+          });
+        },
+      });
+    },
+  },
+
+  skyvane_mount__deps: ['$SkyvaneHost', '$SkyvaneStorage'],
   skyvane_mount: function(folder) {
     var path = UTF8ToString(folder);
     return Asyncify.handleSleep(function(wakeUp) {
       FS.mkdir(path);
       try {
-        FS.mount(IDBFS, {}, path);
+        SkyvaneStorage.watch(FS.mount(SkyvaneStorage.type(), {}, path).mount);
       } catch (e) {
         wakeUp(0);
         return;

@@ -570,6 +570,55 @@ def level_files_opened_or_refused(page):
     wait_until("the level deleted", lambda: "HARBOUR.OBJ" not in page.files())
 
 
+def two_tabs_keep_each_others_files(page):
+    """Two tabs of one browser share its storage: a tab that started before
+    the other one saved a level and wrote its recovery copy keeps both in
+    storage when it stores files of its own; a level deleted from the list
+    stays deleted after a reload."""
+    page.open()
+    tab_a = page.driver.current_window_handle
+    page.driver.switch_to.new_window("window")
+    page.open()
+    tab_b = page.driver.current_window_handle
+
+    def save_and_change(level, change):
+        """Saves level, makes a change kept in a recovery copy, waits for
+        both in IndexedDB; this tab's copy."""
+        page.keys(f'{editor_keys(page)} F2 "{level}" Enter')
+        wait_for_files(page, [level + ".OBJ"])
+        page.keys(change)
+        copy = wait_until(f"{level}'s recovery copy", lambda: recovery_copies(page))
+        check(len(copy) == 1, f"the tab saving {level} has the copies {copy}")
+        page.write("TAB-" + level, b"")   # waits for a store of every file
+        wait_until(f"{level} in IndexedDB", lambda: {f"/skyvane/levels/{level}.OBJ", f"{STATE}/{copy[0]}"} <=
+                   set(page.in_browser_storage()))
+        return copy[0]
+
+    copy_b = save_and_change("CASTLE", "Down*2 Right*3 5")
+    page.driver.switch_to.window(tab_a)
+    copy_a = save_and_change("HARBOUR", "Right*2 7")
+    check(copy_a != copy_b, f"both tabs wrote the recovery copy {copy_a}")
+    page.reload()
+    files = page.files()
+    check({"CASTLE.OBJ", "TAB-CASTLE", "HARBOUR.OBJ", "TAB-HARBOUR"} <= set(files),
+          f"after tab B's save and tab A's own, storage holds {files}")
+    check(recovery_copies(page) == sorted([copy_a, copy_b]),
+          f"storage holds the recovery copies {recovery_copies(page)}, expected {copy_a} and {copy_b}")
+    check(len(offered_copies(page)) == 2, f"the page offers {offered_copies(page)}")
+
+    # A level deleted from the list is gone from storage, not brought back by a reload.
+    harbour = [name for name in files if name.startswith("HARBOUR.")]
+    item = page.driver.find_element(By.CSS_SELECTOR, "#levels li[data-level='HARBOUR']")
+    item.find_element(By.CLASS_NAME, "delete").click()
+    page.driver.switch_to.alert.accept()
+    wait_until("HARBOUR deleted from IndexedDB", lambda: not any(
+        path.startswith("/skyvane/levels/HARBOUR.") for path in page.in_browser_storage()))
+    page.reload()
+    files = page.files()
+    check(not set(harbour) & set(files) and {"CASTLE.OBJ", "TAB-CASTLE", "TAB-HARBOUR"} <= set(files),
+          f"after deleting {harbour} and a reload, storage holds {files}")
+
+
 def farewell_after_escape(page):
     """Escape shows the farewell, and the page can start the editor again."""
     page.open()
@@ -586,7 +635,8 @@ def farewell_after_escape(page):
 
 CASES = {f.__name__: f for f in (keys_and_frames, mouse_clicks_and_drags, save_reload_and_load,
                                   recovery_after_reload, downloads_are_the_stored_files,
-                                  level_files_opened_or_refused, farewell_after_escape)}
+                                  level_files_opened_or_refused, two_tabs_keep_each_others_files,
+                                  farewell_after_escape)}
 
 
 def main():
