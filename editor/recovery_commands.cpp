@@ -16,7 +16,8 @@ namespace {
 
 constexpr char NONE_LINE[] = "no recovery copies\n";
 
-// The copies of the current folder, or nullopt after saying why not.
+// The copies of the current folder, or nullopt after saying why there are
+// none to show (no home folder, an unreadable state folder, or no copies).
 std::optional<std::vector<RecoveryCopy>> copies_here(const std::string& program)
 {
     const std::optional<RecoveryFile> here = recovery_file_here();
@@ -28,6 +29,10 @@ std::optional<std::vector<RecoveryCopy>> copies_here(const std::string& program)
     if (!copies) {
         std::fprintf(stderr, "%s: can't read the recovery copies in %s: %s\n", program.c_str(), here->folder.c_str(),
                      copies.why().c_str());
+        return std::nullopt;
+    }
+    if (copies->empty()) {
+        std::fputs(NONE_LINE, stdout);
         return std::nullopt;
     }
     return std::move(*copies);
@@ -109,10 +114,6 @@ int list_recovery(const std::string& program)
     const std::optional<std::vector<RecoveryCopy>> copies = copies_here(program);
     if (!copies)
         return RECOVERY_STATUS_NONE;
-    if (copies->empty()) {
-        std::fputs(NONE_LINE, stdout);
-        return RECOVERY_STATUS_NONE;
-    }
     for (std::size_t i = 0; i < (*copies).size(); ++i)
         std::printf("%s\n", recovery_copy_line(static_cast<int>(i) + 1, (*copies)[i]).c_str());
     return RECOVERY_STATUS_DONE;
@@ -123,10 +124,6 @@ int discard_recovery(const std::string& program, std::string_view which)
     const std::optional<std::vector<RecoveryCopy>> copies = copies_here(program);
     if (!copies)
         return RECOVERY_STATUS_NONE;
-    if (copies->empty()) {
-        std::fputs(NONE_LINE, stdout);
-        return RECOVERY_STATUS_NONE;
-    }
     std::size_t first = 0;
     std::size_t end = (*copies).size();
     if (which != "all") {

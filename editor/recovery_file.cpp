@@ -211,3 +211,9 @@ Result<void> read_recovery_copy(const RecoveryFile& file, Level& level)
     apply_project(*decoded.project, level);
     return {};
 }
+
+Result<void> update_recovery_copy(const RecoveryFile& file, const Level& level, bool unsaved,
+                                  const std::string& level_name)
+{
+    return unsaved ? write_recovery_copy(file, level, level_name) : remove_recovery_copy(file);
+}

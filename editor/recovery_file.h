@@ -85,6 +85,11 @@ std::optional<RecoveryNote> read_recovery_note(const std::filesystem::path& note
 // Removes the copy, then its note, or says why not.
 Result<void> remove_recovery_copy(const RecoveryFile& file);
 
+// The copy as a writer keeps it: the level written while it has unsaved
+// changes, the copy removed once it has none.
+Result<void> update_recovery_copy(const RecoveryFile& file, const Level& level, bool unsaved,
+                                  const std::string& level_name);
+
 // Reads the copy in full and, only when all of it is sound, puts it into
 // level as a load of a project file does (apply_project); otherwise level is
 // untouched. NotFound when there is no copy; any other error means the copy

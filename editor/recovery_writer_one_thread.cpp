@@ -61,8 +61,7 @@ std::optional<std::string> RecoveryWriter::take_failure()
 
 void RecoveryWriter::write_slot(const Slot& slot)
 {
-    const Result<void> done =
-        slot.unsaved ? write_recovery_copy(file_, slot.level, slot.level_name) : remove_recovery_copy(file_);
+    const Result<void> done = update_recovery_copy(file_, slot.level, slot.unsaved, slot.level_name);
     kept_.store(slot.unsaved && done.ok());
     if (done)
         return;
